@@ -1,0 +1,171 @@
+/* Plenvox.h - the public C interface of the Plenvox library.
+ *
+ * 21 plain functions for RIFF WAVE files: header read/write, sample blocks as
+ * 32-bit integers or floats, level conversion and shaping. The caller owns
+ * every handle, record, block and variable it passes; the library keeps
+ * nothing between calls and allocates nothing for the caller.
+ *
+ * Counts are numbers of items (samples), never bytes. File positions are
+ * unsigned 32-bit byte offsets; 4294967295 means failure. */
+#ifndef PLENVOX_H
+#define PLENVOX_H
+
+#include <stdint.h>
+
+#include "WaveObj.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Calling convention of every export: stdcall on 32-bit x86, the platform's
+ * only convention elsewhere. */
+#if defined(__i386__) || defined(_M_IX86)
+#  if defined(_MSC_VER)
+#    define PLENVOX_CALL __stdcall
+#  else
+#    define PLENVOX_CALL __attribute__((__stdcall__))
+#  endif
+#else
+#  define PLENVOX_CALL
+#endif
+
+/* Symbol visibility while the library itself is built; the export lists
+ * (version script, module-definition file) name what leaves the library. */
+#if defined(PLENVOX_BUILDING) && !defined(_WIN32) && defined(__GNUC__)
+#  define PLENVOX_API __attribute__((__visibility__("default")))
+#else
+#  define PLENVOX_API
+#endif
+
+/* The operating system's handle of an open file. Close it with the system's
+ * own call: close() on POSIX, CloseHandle() on Windows. */
+#if defined(_WIN32)
+typedef void *PlenvoxHandle;                      /* HANDLE */
+#  define PLENVOX_INVALID_HANDLE ((PlenvoxHandle)(intptr_t)-1)
+#else
+typedef int PlenvoxHandle;                        /* file descriptor */
+#  define PLENVOX_INVALID_HANDLE (-1)
+#endif
+
+/* Failure value of the position functions. */
+#define PLENVOX_BAD_POSITION 0xFFFFFFFFu
+
+/* A caller's shaping function of one sample, with the exports' convention. */
+typedef float (PLENVOX_CALL *SampleFunction)(float);
+
+/* ---- Shaping and block processing ---- */
+
+/* Calls *Func once per sample, in index order, storing each result in place.
+ * The pointer is read afresh for every sample; with Count 0 neither Block nor
+ * Func is read. */
+PLENVOX_API void PLENVOX_CALL ProcessSampleBlock(float *Block, uint32_t Count,
+                                                 SampleFunction *Func);
+
+/* Range of a block, starting from the crossed bounds *MinValue = +1.0 and
+ * *MaxValue = -1.0 (also for Count 0, when Block is not read). */
+PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
+                                            float *MinValue, float *MaxValue);
+
+/* 0.5 * ln((1 + x) / (1 - x)): +inf at 1, -inf at -1, NaN beyond. */
+PLENVOX_API float PLENVOX_CALL ArTanH(float x);
+
+/* 1 - 2 / (e^(2x) + 1): within [-1, 1] for every finite x. */
+PLENVOX_API float PLENVOX_CALL TanH(float x);
+
+/* ---- Level conversion ---- */
+
+/* Negated amplitude of a level in dB: -(10 ^ (Level / 20)); never positive. */
+PLENVOX_API float PLENVOX_CALL dB1(float Level);
+
+/* Level in dB of an amplitude: 20 * log10(|Amplitude|); exactly -256 for 0. */
+PLENVOX_API float PLENVOX_CALL dB(float Amplitude);
+
+/* 1 above zero, 0 for +0 and -0, -1 otherwise. */
+PLENVOX_API int8_t PLENVOX_CALL Sign(float Value);
+
+/* ---- Sample block transfer ---- */
+
+/* Writes Count raw 32-bit floats at the current position; returns the whole
+ * items written (fewer on failure). */
+PLENVOX_API uint32_t PLENVOX_CALL WriteFloatBlock(PlenvoxHandle Handle,
+                                                  const float *Src, uint32_t Count);
+
+/* Writes Count integer slots as items of Header->nBlockAlign bytes, placed by
+ * Header->wBitsPerSample; returns the items written whole. 0 when the header's
+ * block align is 0 or wider than a slot's room. */
+PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle,
+                                                const int32_t *Src, uint32_t Count,
+                                                const WaveHeader *Header);
+
+/* Float samples to integer slots: x * 2^31 truncated towards zero, saturated
+ * at the slot range (NaN gives 0). Src and Dest may be the same block.
+ * Unused is not read. */
+PLENVOX_API void PLENVOX_CALL Float2IntBlock(const float *Src, int32_t *Dest,
+                                             uint32_t Count, uint32_t Unused);
+
+/* Integer slots to float samples: v / 2^31, rounded to nearest. Src and Dest
+ * may be the same block. Unused is not read. */
+PLENVOX_API void PLENVOX_CALL Int2FloatBlock(const int32_t *Src, float *Dest,
+                                             uint32_t Count, uint32_t Unused);
+
+/* Reads up to Count raw 32-bit floats; returns the whole items read. */
+PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle,
+                                                 float *Dest, uint32_t Count);
+
+/* Reads up to Count items of Header->nBlockAlign bytes into integer slots;
+ * returns the whole items stored. 0 when the block align is 0 or wider than a
+ * slot's room. */
+PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
+                                               int32_t *Dest, uint32_t Count,
+                                               const WaveHeader *Header);
+
+/* ---- Wave header and file access ---- */
+
+/* Completes the identifiers and sizes of *Header and writes it at the start
+ * of the file. Returns the position after the header (44 or 46), or 0 after
+ * writing one "*ERROR*: " line to standard output. */
+PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
+                                                  WaveHeader *Header,
+                                                  uint32_t SampleCount);
+
+/* Walks the chunks from the start of the file into *Header. Returns the
+ * position of the first sample byte, or 0; *SampleCount is 0 when no count
+ * could be computed. */
+PLENVOX_API uint32_t PLENVOX_CALL ReadWaveHeader(PlenvoxHandle Handle,
+                                                 WaveHeader *Header,
+                                                 uint32_t *SampleCount);
+
+/* Opens a file for writing only, with nobody else allowed in. Overwrite
+ * nonzero truncates an existing file; zero fails when the file exists.
+ * Returns the invalid handle on failure. */
+PLENVOX_API PlenvoxHandle PLENVOX_CALL CreateSampleFile(const char *FileName,
+                                                        uint8_t Overwrite);
+
+/* Opens an existing file for reading only; others may read it meanwhile.
+ * Returns the invalid handle on failure. */
+PLENVOX_API PlenvoxHandle PLENVOX_CALL OpenSampleFile(const char *FileName);
+
+/* Current position, or 4294967295. */
+PLENVOX_API uint32_t PLENVOX_CALL GetFilePointer(PlenvoxHandle Handle);
+
+/* Moves by Distance bytes; returns the new position, or 4294967295 with the
+ * position unchanged when the result would be negative or not below
+ * 4294967295. */
+PLENVOX_API uint32_t PLENVOX_CALL MoveFilePointer(PlenvoxHandle Handle,
+                                                  int32_t Distance);
+
+/* Moves to the start of the file: 0, or 4294967295. */
+PLENVOX_API uint32_t PLENVOX_CALL ResetFilePointer(PlenvoxHandle Handle);
+
+/* ---- Version ---- */
+
+/* Stores 0x0050 into *Version and returns the library's constant version
+ * text, valid while the library is loaded. */
+PLENVOX_API const char *PLENVOX_CALL GetEngineVersion(uint16_t *Version);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PLENVOX_H */

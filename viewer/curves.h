@@ -1,0 +1,24 @@
+// curves.h - the four soft-limiter transfer curves and their shaping functions.
+//
+// Every function takes and returns 32-bit floats; inside, arithmetic runs in
+// long double and the result is rounded once.
+#pragma once
+
+// State of the auto-limit check box.
+enum AutoLimitState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
+
+// The settings every curve reads afresh at each call. The main window owns
+// one and hands it to the curves and the plot.
+struct CurveSettings {
+    float BoostFactor = 3.0f;
+    float LimitFactor = 0.96f;
+    AutoLimitState AutoLimit = cbChecked;
+};
+
+float RatioClip(float v);
+float TriSin(float v);
+
+float TanhCurve(const CurveSettings &s, float x);
+float ArcTanCurve(const CurveSettings &s, float x);
+float RatioCurve(const CurveSettings &s, float x);
+float TriSinCurve(const CurveSettings &s, float x);
