@@ -4,8 +4,21 @@
 
 #include <cfenv>
 #include <cstring>
+#if defined(_WIN32)
+#include <float.h>
+#endif
 
 namespace {
+
+// The exception masks; on Windows the whole control word, which holds them.
+unsigned exceptionControl()
+{
+#if defined(_WIN32)
+    return _controlfp(0, 0);
+#else
+    return static_cast<unsigned>(fegetexcept());
+#endif
+}
 
 TEST(GetEngineVersion, WritesExactlyTwoBytes)
 {
@@ -34,7 +47,7 @@ TEST(FloatingPointEnvironment, IsLeftAsTheCallerSetIt)
     const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
     for (int mode : modes) {
         ASSERT_EQ(std::fesetround(mode), 0);
-        const int excepts = fegetexcept();
+        const unsigned excepts = exceptionControl();
         volatile float sink = 0.0f;
         sink = sink + dB(0.3f) + dB1(-3.0f) + TanH(0.7f) + ArTanH(0.2f) + Sign(-1.0f);
         float lo, hi, block[] = {0.5f};
@@ -42,7 +55,7 @@ TEST(FloatingPointEnvironment, IsLeftAsTheCallerSetIt)
         SampleFunction f = TanH;
         ProcessSampleBlock(block, 1, &f);
         EXPECT_EQ(std::fegetround(), mode);
-        EXPECT_EQ(fegetexcept(), excepts);
+        EXPECT_EQ(exceptionControl(), excepts);
         (void)sink;
     }
     std::fesetround(FE_TONEAREST);

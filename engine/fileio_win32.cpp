@@ -1,0 +1,111 @@
+// The engine's file layer on the Win32 API.
+#include "fileio.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+
+namespace plenvox::fileio {
+
+namespace {
+
+// One request moves at most what a DWORD counts.
+DWORD requestSize(size_t size)
+{
+    return size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+}
+
+// SetFilePointer with the high part: INVALID_SET_FILE_POINTER is also the low
+// half of a valid position, so only the error code tells a failure.
+bool movePointer(HANDLE handle, uint64_t distance, DWORD method, uint64_t *position)
+{
+    LONG high = static_cast<LONG>(distance >> 32);
+    const DWORD low = SetFilePointer(handle, static_cast<LONG>(distance & 0xFFFFFFFFu),
+                                     &high, method);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR)
+        return false;
+    if (position)
+        *position = (static_cast<uint64_t>(static_cast<DWORD>(high)) << 32) | low;
+    return true;
+}
+
+} // namespace
+
+PlenvoxHandle openForReading(const char *fileName)
+{
+    return CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+PlenvoxHandle createForWriting(const char *fileName, bool overwrite)
+{
+    return CreateFileA(fileName, GENERIC_WRITE, 0, nullptr,
+                       overwrite ? CREATE_ALWAYS : CREATE_NEW,
+                       FILE_ATTRIBUTE_ARCHIVE | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+bool readSome(PlenvoxHandle handle, void *buffer, size_t size, size_t *done)
+{
+    DWORD got = 0;
+    const bool ok = ReadFile(handle, buffer, requestSize(size), &got, nullptr);
+    *done = ok ? got : 0;
+    return ok;
+}
+
+bool writeSome(PlenvoxHandle handle, const void *buffer, size_t size, size_t *done)
+{
+    DWORD put = 0;
+    const bool ok = WriteFile(handle, buffer, requestSize(size), &put, nullptr);
+    *done = ok ? put : 0;
+    return ok;
+}
+
+bool getPosition(PlenvoxHandle handle, uint64_t *position)
+{
+    return movePointer(handle, 0, FILE_CURRENT, position);
+}
+
+bool setPosition(PlenvoxHandle handle, uint64_t position)
+{
+    return movePointer(handle, position, FILE_BEGIN, nullptr);
+}
+
+ErrorCode lastError()
+{
+    return GetLastError();
+}
+
+size_t errorText(ErrorCode code, char *buffer, size_t size)
+{
+    if (size == 0)
+        return 0;
+    char *text = nullptr;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                  nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
+    // The system's texts end with "\r\n"; the caller ends the line itself.
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    const size_t kept = length < size - 1 ? length : size - 1;
+    if (kept > 0)
+        std::memcpy(buffer, text, kept);
+    buffer[kept] = '\0';
+    if (text)
+        LocalFree(text);
+    return kept;
+}
+
+void writeStandardOutput(const char *text, size_t length)
+{
+    // Keep the caller's error code: it still tells why the engine failed.
+    const DWORD saved = GetLastError();
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        WriteFile(out, text, requestSize(length), &written, nullptr);
+    }
+    SetLastError(saved);
+}
+
+} // namespace plenvox::fileio
