@@ -1,0 +1,280 @@
+// The file functions on Win32 handles: sharing, the archive mark, the
+// position limits and the error line with the system's message text.
+#include "Plenvox.h"
+
+#include <gtest/gtest.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Win32Files : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char temp[MAX_PATH];
+        const DWORD length = GetTempPathA(sizeof temp, temp);
+        ASSERT_GT(length, 0u);
+        dir = std::string(temp, length) + "plenvox-files-" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr) ||
+                    GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    void TearDown() override
+    {
+        for (const auto &p : created)
+            DeleteFileA(p.c_str());
+        RemoveDirectoryA(dir.c_str());
+    }
+
+    std::string path(const char *name)
+    {
+        created.push_back(dir + "\\" + name);
+        return created.back();
+    }
+
+    std::string makeFile(const char *name, const std::string &content)
+    {
+        const std::string p = path(name);
+        const HANDLE h = CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(h);
+        return p;
+    }
+
+    std::string dir;
+    std::vector<std::string> created;
+};
+
+// The system's text for code, without its line end.
+std::string systemText(DWORD code)
+{
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, text, sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r'))
+        --n;
+    return std::string(text, n);
+}
+
+// Runs fn with the process's standard output handle sent into a file, and
+// returns what was written there.
+template <typename Fn>
+std::string captureStandardOutput(const std::string &file, Fn fn)
+{
+    const HANDLE sink = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(sink, INVALID_HANDLE_VALUE);
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, sink);
+    fn();
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    std::string text(4096, '\0');
+    DWORD got = 0;
+    SetFilePointer(sink, 0, nullptr, FILE_BEGIN);
+    ReadFile(sink, text.data(), static_cast<DWORD>(text.size()), &got, nullptr);
+    CloseHandle(sink);
+    text.resize(got);
+    return text;
+}
+
+TEST_F(Win32Files, HandlesAreOrdinaryWin32Handles)
+{
+    const std::string p = makeFile("plain.wav", "abcd");
+    const PlenvoxHandle h = OpenSampleFile(p.c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(h), static_cast<DWORD>(FILE_TYPE_DISK));
+    char c = 0;
+    DWORD got = 0;
+    EXPECT_TRUE(ReadFile(h, &c, 1, &got, nullptr));
+    EXPECT_EQ(c, 'a');
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(PLENVOX_INVALID_HANDLE, INVALID_HANDLE_VALUE);
+}
+
+TEST_F(Win32Files, ReadersShareAndKeepWritersOut)
+{
+    const std::string p = makeFile("shared.wav", "RIFF");
+    const HANDLE first = OpenSampleFile(p.c_str());
+    const HANDLE second = OpenSampleFile(p.c_str());
+    EXPECT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    // A reader does not share writing: neither a create nor a plain writer gets in.
+    EXPECT_EQ(CreateSampleFile(p.c_str(), 1), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(CreateFileA(p.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
+TEST_F(Win32Files, ACreatedFileIsSharedWithNobody)
+{
+    const std::string p = path("exclusive.wav");
+    const HANDLE writer = CreateSampleFile(p.c_str(), 0);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateSampleFile(p.c_str(), 1), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(OpenSampleFile(p.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(CreateFileA(p.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    const HANDLE reader = OpenSampleFile(p.c_str());
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+}
+
+TEST_F(Win32Files, CreateReportsTheSystemsReason)
+{
+    const std::string p = makeFile("exists.wav", "keep");
+    EXPECT_EQ(CreateSampleFile(p.c_str(), 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_EQ(OpenSampleFile(path("missing.wav").c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Win32Files, CreatedFilesCarryTheArchiveMark)
+{
+    for (uint8_t overwrite : {0, 1}) {
+        const std::string p = path(overwrite ? "archive-over.wav" : "archive-new.wav");
+        const HANDLE h = CreateSampleFile(p.c_str(), overwrite);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        const DWORD attributes = GetFileAttributesA(p.c_str());
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(attributes & FILE_ATTRIBUTE_ARCHIVE, 0u) << int{overwrite};
+        EXPECT_EQ(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+    }
+}
+
+TEST_F(Win32Files, PositionsStopAtTheThirtyTwoBitLimit)
+{
+    const std::string p = path("far.wav");
+    const HANDLE h = CreateSampleFile(p.c_str(), 1);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(MoveFilePointer(h, -1), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(GetFilePointer(h), 0u);
+    // The largest position below the failure value, reached in steps.
+    EXPECT_EQ(MoveFilePointer(h, 0x7FFFFFFF), 0x7FFFFFFFu);
+    EXPECT_EQ(MoveFilePointer(h, 0x7FFFFFFF), 0xFFFFFFFEu);
+    EXPECT_EQ(GetFilePointer(h), 0xFFFFFFFEu);
+    EXPECT_EQ(MoveFilePointer(h, 1), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(GetFilePointer(h), 0xFFFFFFFEu);
+    // Moving past the end does not extend the file.
+    LARGE_INTEGER size{};
+    ASSERT_TRUE(GetFileSizeEx(h, &size));
+    EXPECT_EQ(size.QuadPart, 0);
+    EXPECT_EQ(ResetFilePointer(h), 0u);
+    CloseHandle(h);
+}
+
+TEST_F(Win32Files, PositionBeyondFourGigabytesIsAFailure)
+{
+    const std::string p = path("beyond.wav");
+    const HANDLE h = CreateSampleFile(p.c_str(), 1);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER beyond{};
+    beyond.QuadPart = 0x100000010LL;
+    ASSERT_TRUE(SetFilePointerEx(h, beyond, nullptr, FILE_BEGIN));
+    EXPECT_EQ(GetFilePointer(h), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(MoveFilePointer(h, -0x20), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(ResetFilePointer(h), 0u);
+    CloseHandle(h);
+}
+
+TEST_F(Win32Files, AFailedHeaderWriteGivesOneLineWithTheSystemsText)
+{
+    const std::string p = makeFile("readonly.wav", "unchanged");
+    const HANDLE h = OpenSampleFile(p.c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    WaveHeader header{};
+    header.fmtSize = 16;
+    header.wFormatTag = 1;
+    header.nChannels = 1;
+    header.nBlockAlign = 2;
+    header.wBitsPerSample = 16;
+    uint32_t result = 1;
+    DWORD error = 0;
+    const std::string out = captureStandardOutput(path("stdout.txt"), [&] {
+        result = WriteWaveHeader(h, &header, 100);
+        error = GetLastError();
+    });
+    CloseHandle(h);
+    EXPECT_EQ(result, 0u);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    const std::string text = systemText(ERROR_ACCESS_DENIED);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(out, "*ERROR*: " + text + "\r\n");
+    // The file is unchanged.
+    const HANDLE check = CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    char content[16] = {};
+    DWORD got = 0;
+    ReadFile(check, content, sizeof content, &got, nullptr);
+    CloseHandle(check);
+    EXPECT_EQ(std::string(content, got), "unchanged");
+}
+
+TEST_F(Win32Files, AFailedHeaderWriteWithoutStandardOutputStillReturns)
+{
+    const std::string p = makeFile("nostdout.wav", "x");
+    const HANDLE h = OpenSampleFile(p.c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    WaveHeader header{};
+    header.fmtSize = 16;
+    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    for (HANDLE none : {static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE}) {
+        SetStdHandle(STD_OUTPUT_HANDLE, none);
+        const uint32_t result = WriteWaveHeader(h, &header, 1);
+        SetStdHandle(STD_OUTPUT_HANDLE, saved);
+        EXPECT_EQ(result, 0u);
+    }
+    CloseHandle(h);
+}
+
+TEST_F(Win32Files, HeaderAndBlocksRoundTripOnWin32Handles)
+{
+    const std::string p = path("round.wav");
+    const HANDLE out = CreateSampleFile(p.c_str(), 1);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    WaveHeader header{};
+    header.fmtSize = 16;
+    header.wFormatTag = 1;
+    header.nChannels = 1;
+    header.nSamplesPerSec = 8000;
+    header.nAvgBytesPerSec = 16000;
+    header.nBlockAlign = 2;
+    header.wBitsPerSample = 16;
+    const int32_t slots[3] = {0x12340000, -0x10000, 0x7FFF0000};
+    EXPECT_EQ(WriteWaveHeader(out, &header, 3), 44u);
+    EXPECT_EQ(WriteIntBlock(out, slots, 3, &header), 3u);
+    EXPECT_EQ(GetFilePointer(out), 50u);
+    CloseHandle(out);
+
+    const HANDLE in = OpenSampleFile(p.c_str());
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    WaveHeader back{};
+    uint32_t count = 0;
+    EXPECT_EQ(ReadWaveHeader(in, &back, &count), 44u);
+    EXPECT_EQ(count, 3u);
+    int32_t read[4] = {};
+    EXPECT_EQ(ReadIntBlock(in, read, 4, &back), 3u);
+    EXPECT_EQ(read[0], slots[0]);
+    EXPECT_EQ(read[1], slots[1]);
+    EXPECT_EQ(read[2], slots[2]);
+    float floats[2];
+    EXPECT_EQ(ReadFloatBlock(in, floats, 2), 0u);   // at the end
+    CloseHandle(in);
+}
+
+} // namespace

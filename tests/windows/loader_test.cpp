@@ -1,0 +1,332 @@
+// Plenvox.dll as a program that loads it sees it: every export by its exact
+// name and by its ordinal, nothing for another spelling, and the stdcall
+// convention with the slot counts of the export table.
+#include "Plenvox.h"
+
+#include <gtest/gtest.h>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <float.h>
+
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Export {
+    const char *name;
+    unsigned ordinal;
+    unsigned slots;   // 32-bit argument slots
+};
+
+const Export kExports[] = {
+    {"ProcessSampleBlock", 1, 3}, {"GetValueRange", 2, 4},    {"ArTanH", 3, 1},
+    {"TanH", 4, 1},               {"dB1", 5, 1},              {"dB", 6, 1},
+    {"Sign", 7, 1},               {"WriteFloatBlock", 8, 3},  {"WriteIntBlock", 9, 4},
+    {"Float2IntBlock", 10, 4},    {"Int2FloatBlock", 11, 4},  {"ReadFloatBlock", 12, 3},
+    {"ReadIntBlock", 13, 4},      {"WriteWaveHeader", 14, 3}, {"ReadWaveHeader", 15, 3},
+    {"CreateSampleFile", 16, 2},  {"OpenSampleFile", 17, 1},  {"GetFilePointer", 18, 1},
+    {"MoveFilePointer", 19, 2},   {"ResetFilePointer", 20, 1}, {"GetEngineVersion", 21, 1},
+};
+
+} // namespace
+
+// Calls function with the given 32-bit slots pushed last to first and reports
+// how many bytes of them the function removed from the stack before it
+// returned; the stack pointer is restored whatever it did. A float result is
+// popped from the x87 stack into *floatResult when that is not null.
+extern "C" uint32_t callWithSlots(const void *function, const uint32_t *slots, uint32_t count,
+                                  int32_t *removedBytes, float *floatResult);
+
+asm(R"(
+    .text
+    .globl _callWithSlots
+_callWithSlots:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    movl 12(%ebp), %esi
+    movl 16(%ebp), %ecx
+    movl %esp, %edi
+1:  testl %ecx, %ecx
+    jz 2f
+    decl %ecx
+    pushl (%esi,%ecx,4)
+    jmp 1b
+2:  call *8(%ebp)
+    movl %esp, %ecx
+    subl %edi, %ecx
+    movl %edi, %esp
+    movl 16(%ebp), %edx
+    leal (%ecx,%edx,4), %ecx
+    movl 20(%ebp), %edx
+    movl %ecx, (%edx)
+    movl 24(%ebp), %edx
+    testl %edx, %edx
+    jz 3f
+    fstps (%edx)
+3:  popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+)");
+
+namespace {
+
+uint32_t slot(const void *address)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
+}
+
+uint32_t slot(float value)
+{
+    uint32_t u;
+    std::memcpy(&u, &value, sizeof u);
+    return u;
+}
+
+std::string temporaryPath(const char *name)
+{
+    char directory[MAX_PATH];
+    const DWORD length = GetTempPathA(sizeof directory, directory);
+    return std::string(directory, length) + "plenvox-loader-" +
+           std::to_string(GetCurrentProcessId()) + "-" + name;
+}
+
+class Loaded : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module = LoadLibraryA("Plenvox.dll");
+        ASSERT_NE(module, nullptr) << "error " << GetLastError();
+    }
+    void TearDown() override
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+    const void *byName(const char *name) const
+    {
+        return reinterpret_cast<const void *>(GetProcAddress(module, name));
+    }
+    const void *byOrdinal(unsigned ordinal) const
+    {
+        return reinterpret_cast<const void *>(
+            GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(ordinal))));
+    }
+    HMODULE module = nullptr;
+};
+
+TEST_F(Loaded, FindsEveryExportByNameAndOrdinal)
+{
+    for (const auto &e : kExports) {
+        SCOPED_TRACE(e.name);
+        const void *named = byName(e.name);
+        EXPECT_NE(named, nullptr);
+        EXPECT_EQ(byOrdinal(e.ordinal), named) << "ordinal " << e.ordinal;
+    }
+    EXPECT_EQ(byName("ProcessSampleBlock"), byOrdinal(1));
+    EXPECT_EQ(byName("Sign"), byOrdinal(7));
+    EXPECT_EQ(byName("GetEngineVersion"), byOrdinal(21));
+    EXPECT_EQ(byOrdinal(22), nullptr);
+}
+
+TEST_F(Loaded, FindsNothingForAnotherCaseOrADecoratedName)
+{
+    for (const char *name : {"DB", "Db", "db", "DB1", "Db1", "db1", "TANH", "tanh", "Tanh",
+                             "artanh", "SIGN", "sign", "getEngineVersion", "dB@4", "_dB@4",
+                             "_dB", "GetEngineVersion@4", "_GetEngineVersion@4"})
+        EXPECT_EQ(byName(name), nullptr) << name;
+}
+
+// The image's own export directory: 21 functions from ordinal 1, every one
+// named, and the library's name.
+TEST_F(Loaded, ExportDirectoryHoldsExactlyTheTable)
+{
+    const auto *base = reinterpret_cast<const unsigned char *>(module);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    ASSERT_NE(entry.VirtualAddress, 0u);
+    const auto *dir = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + entry.VirtualAddress);
+    EXPECT_STREQ(reinterpret_cast<const char *>(base + dir->Name), "Plenvox.dll");
+    EXPECT_EQ(dir->Base, 1u);
+    EXPECT_EQ(dir->NumberOfFunctions, 21u);
+    ASSERT_EQ(dir->NumberOfNames, 21u);
+    const auto *names = reinterpret_cast<const DWORD *>(base + dir->AddressOfNames);
+    const auto *ordinals = reinterpret_cast<const WORD *>(base + dir->AddressOfNameOrdinals);
+    for (DWORD i = 0; i < dir->NumberOfNames; ++i) {
+        const char *name = reinterpret_cast<const char *>(base + names[i]);
+        const Export *expected = nullptr;
+        for (const auto &e : kExports)
+            if (std::strcmp(e.name, name) == 0)
+                expected = &e;
+        ASSERT_NE(expected, nullptr) << "unexpected export " << name;
+        EXPECT_EQ(ordinals[i] + dir->Base, expected->ordinal) << name;
+    }
+}
+
+// Every export removes exactly its slots from the stack: four bytes each,
+// which a cdecl function (none) or a wrong slot count would not.
+TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
+{
+    const std::string path = temporaryPath("slots.wav");
+    float block[4] = {0.5f, -0.25f, 0.125f, 0.0f};
+    int32_t ints[4] = {};
+    float lo = 0.0f, hi = 0.0f;
+    WaveHeader header{};
+    header.fmtSize = 16;
+    header.wFormatTag = 1;
+    header.nChannels = 1;
+    header.nBlockAlign = 2;
+    header.wBitsPerSample = 16;
+    uint32_t count = 0;
+    uint16_t version = 0;
+    SampleFunction shape = reinterpret_cast<SampleFunction>(byName("TanH"));
+    ASSERT_NE(shape, nullptr);
+
+    const auto create = reinterpret_cast<PlenvoxHandle(PLENVOX_CALL *)(const char *, uint8_t)>(
+        byName("CreateSampleFile"));
+    ASSERT_NE(create, nullptr);
+    const HANDLE writer = create(path.c_str(), 1);
+    const uint32_t w = slot(writer);
+
+    struct Call {
+        const char *name;
+        std::vector<uint32_t> slots;
+        bool floatResult;
+    };
+    const Call calls[] = {
+        {"ProcessSampleBlock", {slot(block), 2, slot(&shape)}, false},
+        {"GetValueRange", {slot(block), 4, slot(&lo), slot(&hi)}, false},
+        {"ArTanH", {slot(0.5f)}, true},
+        {"TanH", {slot(0.5f)}, true},
+        {"dB1", {slot(-20.0f)}, true},
+        {"dB", {slot(10.0f)}, true},
+        {"Sign", {slot(-2.0f)}, false},
+        {"WriteWaveHeader", {w, slot(&header), 4}, false},
+        {"WriteFloatBlock", {w, slot(block), 2}, false},
+        {"WriteIntBlock", {w, slot(ints), 4, slot(&header)}, false},
+        {"Float2IntBlock", {slot(block), slot(ints), 4, 0}, false},
+        {"Int2FloatBlock", {slot(ints), slot(block), 4, 0}, false},
+        {"GetFilePointer", {w}, false},
+        {"MoveFilePointer", {w, 0}, false},
+        {"ResetFilePointer", {w}, false},
+        {"ReadFloatBlock", {w, slot(block), 2}, false},
+        {"ReadIntBlock", {w, slot(ints), 2, slot(&header)}, false},
+        {"ReadWaveHeader", {w, slot(&header), slot(&count)}, false},
+        {"OpenSampleFile", {slot(path.c_str())}, false},
+        {"CreateSampleFile", {slot(path.c_str()), 0}, false},
+        {"GetEngineVersion", {slot(&version)}, false},
+    };
+    ASSERT_EQ(std::size(calls), std::size(kExports));
+    for (const auto &call : calls) {
+        const Export *e = nullptr;
+        for (const auto &candidate : kExports)
+            if (std::strcmp(candidate.name, call.name) == 0)
+                e = &candidate;
+        ASSERT_NE(e, nullptr) << call.name;
+        ASSERT_EQ(call.slots.size(), e->slots) << call.name;
+        int32_t removed = -1;
+        float result = 0.0f;
+        const uint32_t value = callWithSlots(byName(call.name), call.slots.data(),
+                                             e->slots, &removed, call.floatResult ? &result : nullptr);
+        EXPECT_EQ(removed, static_cast<int32_t>(4 * e->slots)) << call.name;
+        // Handles the open and create calls returned; both fail or succeed
+        // harmlessly here, but must not stay open.
+        if ((std::strcmp(call.name, "OpenSampleFile") == 0 ||
+             std::strcmp(call.name, "CreateSampleFile") == 0) &&
+            reinterpret_cast<HANDLE>(value) != INVALID_HANDLE_VALUE)
+            CloseHandle(reinterpret_cast<HANDLE>(value));
+    }
+    EXPECT_EQ(version, 0x0050);
+    if (writer != INVALID_HANDLE_VALUE)
+        CloseHandle(writer);
+    DeleteFileA(path.c_str());
+}
+
+using Level = float(PLENVOX_CALL *)(float);
+using SignOf = int8_t(PLENVOX_CALL *)(float);
+using Range = void(PLENVOX_CALL *)(const float *, uint32_t, float *, float *);
+using Process = void(PLENVOX_CALL *)(float *, uint32_t, SampleFunction *);
+using ToInt = void(PLENVOX_CALL *)(const float *, int32_t *, uint32_t, uint32_t);
+using ToFloat = void(PLENVOX_CALL *)(const int32_t *, float *, uint32_t, uint32_t);
+using Version = const char *(PLENVOX_CALL *)(uint16_t *);
+using Position = uint32_t(PLENVOX_CALL *)(PlenvoxHandle);
+using ReadFloats = uint32_t(PLENVOX_CALL *)(PlenvoxHandle, float *, uint32_t);
+
+// A convention mismatch leaves or takes four bytes per slot and call: many
+// calls through typed pointers would wreck the stack and the results.
+TEST_F(Loaded, ManyCallsThroughStdcallPointersKeepStackAndResults)
+{
+    const auto toLevel = reinterpret_cast<Level>(byName("dB"));
+    const auto fromLevel = reinterpret_cast<Level>(byName("dB1"));
+    const auto tanh = reinterpret_cast<Level>(byName("TanH"));
+    const auto artanh = reinterpret_cast<Level>(byName("ArTanH"));
+    const auto sign = reinterpret_cast<SignOf>(byName("Sign"));
+    const auto range = reinterpret_cast<Range>(byName("GetValueRange"));
+    const auto process = reinterpret_cast<Process>(byName("ProcessSampleBlock"));
+    const auto toInt = reinterpret_cast<ToInt>(byName("Float2IntBlock"));
+    const auto toFloat = reinterpret_cast<ToFloat>(byName("Int2FloatBlock"));
+    const auto version = reinterpret_cast<Version>(byName("GetEngineVersion"));
+    const auto position = reinterpret_cast<Position>(byName("GetFilePointer"));
+    const auto readFloats = reinterpret_cast<ReadFloats>(byName("ReadFloatBlock"));
+
+    volatile uint32_t marker = 0x5AA5C33Cu;   // a local the stack must keep
+    for (int i = 0; i < 100000; ++i) {
+        ASSERT_EQ(toLevel(10.0f), 20.0f);
+        ASSERT_EQ(fromLevel(20.0f), -10.0f);
+        ASSERT_EQ(tanh(0.0f), 0.0f);
+        ASSERT_EQ(artanh(0.0f), 0.0f);
+        ASSERT_EQ(sign(-3.5f), -1);
+        float block[2] = {0.5f, -0.25f};
+        float lo, hi;
+        range(block, 2, &lo, &hi);
+        ASSERT_EQ(lo, -0.25f);
+        ASSERT_EQ(hi, 0.5f);
+        SampleFunction f = tanh;
+        process(block, 2, &f);
+        ASSERT_EQ(block[1], -0.24491866f);
+        int32_t ints[2];
+        block[0] = 0.5f;
+        toInt(block, ints, 1, 0);
+        ASSERT_EQ(ints[0], 1073741824);
+        toFloat(ints, block, 1, 0);
+        ASSERT_EQ(block[0], 0.5f);
+        uint16_t v = 0;
+        ASSERT_NE(version(&v), nullptr);
+        ASSERT_EQ(v, 0x0050);
+        ASSERT_EQ(position(INVALID_HANDLE_VALUE), PLENVOX_BAD_POSITION);
+        ASSERT_EQ(readFloats(INVALID_HANDLE_VALUE, block, 1), 0u);
+        ASSERT_EQ(marker, 0x5AA5C33Cu);
+    }
+}
+
+// Loading and unloading the library and calling its math run under the
+// caller's floating-point settings and leave them as they were.
+TEST(LoaderFloatingPoint, LoadingAndCallsKeepTheCallersSettings)
+{
+    const unsigned saved = _controlfp(0, 0);
+    _controlfp(_PC_53 | _RC_UP, _MCW_PC | _MCW_RC);
+    const unsigned set = _controlfp(0, 0);
+    HMODULE module = LoadLibraryA("Plenvox.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(_controlfp(0, 0), set);
+    const auto tanh = reinterpret_cast<Level>(reinterpret_cast<const void *>(GetProcAddress(module, "TanH")));
+    ASSERT_NE(tanh, nullptr);
+    volatile float sink = tanh(0.7f);
+    (void)sink;
+    EXPECT_EQ(_controlfp(0, 0), set);
+    FreeLibrary(module);
+    EXPECT_EQ(_controlfp(0, 0), set);
+    _controlfp(saved, _MCW_PC | _MCW_RC);
+}
+
+} // namespace
