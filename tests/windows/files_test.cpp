@@ -277,4 +277,69 @@ TEST_F(Win32Files, HeaderAndBlocksRoundTripOnWin32Handles)
     CloseHandle(in);
 }
 
+// The chunk walk skips by SetFilePointer: an 18-byte format chunk and an
+// unknown chunk between it and the data.
+TEST_F(Win32Files, ReadWaveHeaderSkipsChunksOnWin32Handles)
+{
+    std::string file = "RIFF" + std::string(4, '\0') + "WAVE";
+    file += std::string("fmt ") + '\x12' + std::string(3, '\0');
+    const char body[18] = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, (char)0x80, 0x3E, 0, 0, 2, 0, 16, 0, 0, 0};
+    file += std::string(body, sizeof body);
+    file += std::string("LIST") + '\x1A' + std::string(3, '\0') + std::string(26, 'x');
+    file += std::string("data") + '\xC8' + std::string(3, '\0') + std::string(200, '\0');
+    const HANDLE h = OpenSampleFile(makeFile("chunks.wav", file).c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    WaveHeader header{};
+    header.cbSize = 0xBEEF;
+    uint32_t count = 0;
+    EXPECT_EQ(ReadWaveHeader(h, &header, &count), 12u + 8u + 18u + 8u + 26u + 8u);
+    EXPECT_EQ(count, 100u);
+    EXPECT_EQ(header.fmtSize, 16u);
+    EXPECT_EQ(header.cbSize, 0xBEEF);
+    CloseHandle(h);
+}
+
+TEST_F(Win32Files, ReadFloatBlockGivesTheWholeItemsBeforeTheEnd)
+{
+    const HANDLE h = OpenSampleFile(makeFile("short.raw", std::string(10, '\x3F')).c_str());
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    float block[4] = {};
+    EXPECT_EQ(ReadFloatBlock(h, block, 4), 2u);
+    EXPECT_EQ(GetFilePointer(h), 10u);
+    CloseHandle(h);
+}
+
+// Failures the engine finds itself name the system's texts for them too.
+TEST_F(Win32Files, RefusedHeadersGiveTheSystemsTextForTheirReason)
+{
+    struct Case {
+        uint32_t fmtSize;
+        uint16_t channels;
+        uint32_t count;
+        DWORD code;
+    };
+    const Case cases[] = {
+        {19, 1, 10, ERROR_INVALID_PARAMETER},
+        {16, 1, 0xFFFFFFF0u, ERROR_FILE_TOO_LARGE},
+    };
+    for (const auto &c : cases) {
+        const std::string p = path(c.code == ERROR_FILE_TOO_LARGE ? "big.wav" : "odd.wav");
+        const HANDLE h = CreateSampleFile(p.c_str(), 1);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        WaveHeader header{};
+        header.fmtSize = c.fmtSize;
+        header.wFormatTag = 1;
+        header.nChannels = c.channels;
+        header.nBlockAlign = 1;
+        header.wBitsPerSample = 8;
+        uint32_t result = 1;
+        const std::string out = captureStandardOutput(path("stdout.txt"), [&] {
+            result = WriteWaveHeader(h, &header, c.count);
+        });
+        CloseHandle(h);
+        EXPECT_EQ(result, 0u) << c.code;
+        EXPECT_EQ(out, "*ERROR*: " + systemText(c.code) + "\r\n") << c.code;
+    }
+}
+
 } // namespace
