@@ -1,6 +1,9 @@
-# Checks the export table of Plenvox.dll as objdump -p prints it: the
-# library's name, ordinal base 1 and exactly these 21 names at these ordinals.
-#   cmake -DOBJDUMP=<objdump> -DLIBRARY=<Plenvox.dll> -P export_table.cmake
+# Checks Plenvox.dll as objdump -p prints it. CHECK=exports: the library's
+# name, ordinal base 1 and exactly these 21 names at these ordinals.
+# CHECK=imports: the DLLs it imports are the system's own.
+#   cmake -DCHECK=exports|imports -DOBJDUMP=<objdump> -DLIBRARY=<Plenvox.dll> -P pe_tables.cmake
+cmake_minimum_required(VERSION 3.25)
+
 set(expected
   1 ProcessSampleBlock  2 GetValueRange     3 ArTanH           4 TanH
   5 dB1                 6 dB                7 Sign             8 WriteFloatBlock
@@ -13,6 +16,25 @@ execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY}
   OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} -p ${LIBRARY} failed: ${status}")
+endif()
+
+if(CHECK STREQUAL "imports")
+  # The compiler's runtime is linked in: no libgcc, libstdc++ or winpthread DLL.
+  set(system_dlls kernel32.dll msvcrt.dll)
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  if(NOT imports)
+    message(FATAL_ERROR "no imports found in ${LIBRARY}")
+  endif()
+  foreach(line IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${line}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll IN_LIST system_dlls)
+      message(FATAL_ERROR "${LIBRARY} imports ${dll}, which is not a system DLL")
+    endif()
+  endforeach()
+  string(REPLACE "DLL Name: " "" imports "${imports}")
+  message(STATUS "imports ${imports}")
+  return()
 endif()
 
 if(NOT dump MATCHES "\nName[ \t]+[0-9a-f]+ ([^\n]+)\n" OR NOT CMAKE_MATCH_1 STREQUAL "Plenvox.dll")
