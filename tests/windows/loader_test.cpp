@@ -252,6 +252,44 @@ TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
     DeleteFileA(path.c_str());
 }
 
+// Overwrite is an 8-bit argument in a slot of its own: only the slot's low
+// byte counts, whatever a caller leaves in the others.
+TEST_F(Loaded, OverwriteIsTheLowByteOfItsSlot)
+{
+    const std::string path = temporaryPath("overwrite.wav");
+    const auto makeExisting = [&] {
+        const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, "keep", 4, &written, nullptr);
+        CloseHandle(h);
+    };
+    const auto sizeOf = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data);
+        return data.nFileSizeLow;
+    };
+    struct Case {
+        uint32_t overwriteSlot;
+        bool truncates;
+    };
+    for (const Case c : {Case{0xABCDEF00u, false}, Case{0x00000100u, false},
+                         Case{0xFFFFFF01u, true}, Case{0x00000080u, true}}) {
+        makeExisting();
+        const uint32_t slots[2] = {slot(path.c_str()), c.overwriteSlot};
+        int32_t removed = 0;
+        const auto h = reinterpret_cast<HANDLE>(
+            callWithSlots(byName("CreateSampleFile"), slots, 2, &removed, nullptr));
+        EXPECT_EQ(removed, 8);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.truncates) << std::hex << c.overwriteSlot;
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        EXPECT_EQ(sizeOf(), c.truncates ? 0u : 4u) << std::hex << c.overwriteSlot;
+    }
+    DeleteFileA(path.c_str());
+}
+
 using Level = float(PLENVOX_CALL *)(float);
 using SignOf = int8_t(PLENVOX_CALL *)(float);
 using Range = void(PLENVOX_CALL *)(const float *, uint32_t, float *, float *);
