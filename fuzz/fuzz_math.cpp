@@ -87,7 +87,7 @@ void checkIntToFloat(const std::vector<int32_t> &slots)
     Int2FloatBlock(slots.data(), floats.data(), n, 0);
     std::vector<int32_t> inPlace = slots;
     Int2FloatBlock(inPlace.data(), reinterpret_cast<float *>(inPlace.data()), n, 0);
-    FUZZ_CHECK(std::memcmp(inPlace.data(), floats.data(), size_t{n} * 4) == 0);
+    FUZZ_CHECK(n == 0 || std::memcmp(inPlace.data(), floats.data(), size_t{n} * 4) == 0);
 
     std::vector<int32_t> back(n);
     Float2IntBlock(floats.data(), back.data(), n, 0);
@@ -108,7 +108,7 @@ void checkFloatToInt(const std::vector<float> &floats)
     Float2IntBlock(floats.data(), slots.data(), n, 0);
     std::vector<float> inPlace = floats;
     Float2IntBlock(inPlace.data(), reinterpret_cast<int32_t *>(inPlace.data()), n, 0);
-    FUZZ_CHECK(std::memcmp(inPlace.data(), slots.data(), size_t{n} * 4) == 0);
+    FUZZ_CHECK(n == 0 || std::memcmp(inPlace.data(), slots.data(), size_t{n} * 4) == 0);
     for (uint32_t i = 0; i < n; ++i) {
         const float x = floats[i];
         int32_t expected;

@@ -114,7 +114,9 @@ void writeToMemory(const WaveHeader &record, uint32_t sampleCount,
         return;
     FUZZ_CHECK(h.riffSize == contents.size() - 8);
     FUZZ_CHECK(h.dataSize == contents.size() - position);
-    if (h.fmtSize < 16 || (h.wFormatTag != 1 && h.wFormatTag != 3))
+    // Read back: a body with wBitsPerSample, of a size with no pad byte after
+    // it (the writer adds none; the reader skips one after an odd size).
+    if (h.fmtSize < 16 || h.fmtSize % 2 != 0 || (h.wFormatTag != 1 && h.wFormatTag != 3))
         return;
     const PlenvoxHandle in = OpenSampleFile(file.path());
     FUZZ_CHECK(in != PLENVOX_INVALID_HANDLE);

@@ -345,7 +345,7 @@ TEST_F(Faults, FilesEndingAnywhereInTheHeaderOrTheBlock)
         WaveHeader header;
         Bytes extraChunk;          // placed between the format and data chunks
     };
-    const Bytes list = {'L', 'I', 'S', 'T', 5, 0, 0, 0, 1, 2, 3, 4, 5};
+    const Bytes list = {'L', 'I', 'S', 'T', 6, 0, 0, 0, 1, 2, 3, 4, 5, 6};
     const Layout layouts[] = {
         {"8-bit", scratch::header(1, 1, 8), {}},
         {"16-bit", scratch::header(1, 2, 16), {}},
