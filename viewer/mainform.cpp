@@ -139,6 +139,7 @@ void TMainForm::DStRadioGroupClick()
     for (QLabel *label : {LogXMinLabel, LogXMedLabel, LogXMaxLabel,
                           LogYMinLabel, LogYMedLabel, LogYMaxLabel})
         label->setVisible(index == dsLogarithmic);
-    // The paint of GraphImage draws the plot in the new style.
-    repaint();
+    // A repaint of the window would leave out its opaque children; the plot
+    // is repainted itself, and its paint draws it in the new style.
+    GraphImage->repaint();
 }
