@@ -57,6 +57,9 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gainscope$' | h
   || { cat "$work/gainscope.log" >&2; fail "no window titled Gainscope appeared"; }
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 673 ] && [ "$HEIGHT" = 465 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 673x465"
+# Xvfb runs no window manager, so the window stands where the program put it:
+# in the middle of the 1024 x 768 screen.
+[ "$X" = 175 ] && [ "$Y" = 151 ] || fail "window at $X, $Y, not centred at 175, 151"
 
 shot="$work/shot.png"
 take_shot() { import -silent -window "$window" "png:$shot"; }
