@@ -2,10 +2,10 @@
 #pragma once
 
 #include "curves.h"
+#include "geometry.h"
 
 #include <QImage>
-
-enum DisplayStyle { dsLinear = 0, dsLogarithmic = 1 };
+#include <QPainter>
 
 constexpr int kGraphSize = 401;
 
@@ -13,7 +13,24 @@ constexpr int kGraphSize = 401;
 // factors, so a window owns one and calls draw() for every redraw.
 class GraphPlot {
 public:
+    GraphPlot();
+
     // Draws the whole picture for the settings and style into image, a
     // 401 x 401 RGB image. Nothing of the previous picture survives.
     void draw(QImage &image, const CurveSettings &settings, DisplayStyle style);
+
+    // The same, with the coloured curves combined with the pixels under them
+    // through mergeMode. draw() uses a composition mode that gives the
+    // bitwise OR of pen and pixel for the pens' pure colours, which is
+    // faster than QPainter::RasterOp_SourceOrDestination itself.
+    void draw(QImage &image, const CurveSettings &settings, DisplayStyle style,
+              QPainter::CompositionMode mergeMode);
+
+private:
+    void copyBackground(QImage &image) const;
+
+    // Black fill, dotted grid and identity line: the same for both styles.
+    QImage m_background;
+    // The one point buffer, refilled for each curve.
+    CurvePoints m_points;
 };
