@@ -68,8 +68,10 @@ float RatioCurve(const CurveSettings &s, float x)
 
 float TriSinCurve(const CurveSettings &s, float x)
 {
+    // TriSin(1), the normaliser; a constant, so worked out once.
+    static const float fullScale = TriSin(1.0f);
     long double y = static_cast<long double>(TriSin(x)) * s.LimitFactor;
     if (TriSinNormalised(s.AutoLimit))
-        y /= TriSin(1.0f);
+        y /= fullScale;
     return static_cast<float>(y);
 }

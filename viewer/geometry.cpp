@@ -2,18 +2,40 @@
 
 #include "level.h"
 
+#include <array>
 #include <cmath>
+
+namespace {
+
+using InputTable = std::array<float, kCurvePointCount>;
+
+// The inputs do not depend on the factors, and dB1 is costly: every redraw
+// reads them from these tables.
+InputTable MakeInputs(DisplayStyle style)
+{
+    InputTable inputs;
+    for (int i = 0; i < kCurvePointCount; ++i) {
+        if (style == dsLinear)
+            inputs[i] = static_cast<float>(i / 100.0L);
+        else
+            inputs[i] = dB1(static_cast<float>(i * -0.4L));
+    }
+    return inputs;
+}
+
+const InputTable kLinearInputs = MakeInputs(dsLinear);
+const InputTable kLogInputs = MakeInputs(dsLogarithmic);
+
+} // namespace
 
 int RoundPixel(long double v)
 {
-    return static_cast<int>(std::nearbyint(v));
+    return static_cast<int>(std::lrint(v));
 }
 
 float CurveInput(int i, DisplayStyle style)
 {
-    if (style == dsLinear)
-        return static_cast<float>(i / 100.0L);
-    return dB1(static_cast<float>(i * -0.4L));
+    return style == dsLinear ? kLinearInputs[i] : kLogInputs[i];
 }
 
 int CurveX(int i, DisplayStyle style)

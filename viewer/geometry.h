@@ -25,7 +25,8 @@ struct GainLine {
     QPoint to;
 };
 
-// Round to nearest, ties to even (the default rounding mode).
+// Round to nearest, ties to even (the default rounding mode, which nothing
+// here changes).
 int RoundPixel(long double v);
 
 // Input level of point i (0 to 100): i / 100, or the level of -0.4 i dB.

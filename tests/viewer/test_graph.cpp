@@ -162,9 +162,9 @@ TEST_F(GraphTest, RedrawLeavesNothingOfThePreviousPicture)
     }
 }
 
-// The plain draw() stands in a faster mode for the bitwise OR; for the pure
-// pen colours the pictures must be the same.
-TEST_F(GraphTest, MergeEqualsBitwiseOr)
+// draw() uses faster modes for some lines; for the plot's pens the pictures
+// must be the same as in the modes as defined.
+TEST_F(GraphTest, FastModesGiveTheExactPicture)
 {
     const CurveSettings cases[] = {
         kStart,
@@ -173,15 +173,26 @@ TEST_F(GraphTest, MergeEqualsBitwiseOr)
         Settings(20.0f, 1.5f, cbChecked),
         Settings(12.3f, 0.4f, cbUnchecked),
     };
+    constexpr auto kSourceOver = QPainter::CompositionMode_SourceOver;
+    constexpr auto kOr = QPainter::RasterOp_SourceOrDestination;
+    // Every line as an OR; the curves in the modes that equal the OR for
+    // pens of pure colours.
+    const PlotModes alternatives[] = {
+        {kOr, kOr, kOr},
+        {kSourceOver, kSourceOver, QPainter::CompositionMode_Plus},
+        {kSourceOver, kSourceOver, QPainter::CompositionMode_Lighten},
+    };
     for (const CurveSettings &s : cases) {
         for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
             SCOPED_TRACE(std::to_string(s.BoostFactor) + " " + std::to_string(s.AutoLimit));
-            QImage trueOr = NewImage();
-            plot.draw(trueOr, s, style, QPainter::RasterOp_SourceOrDestination);
-            EXPECT_EQ(drawn(s, style), trueOr);
-            QImage lighten = NewImage();
-            plot.draw(lighten, s, style, QPainter::CompositionMode_Lighten);
-            EXPECT_EQ(lighten, trueOr);
+            QImage exact = NewImage();
+            plot.draw(exact, s, style, kExactPlotModes);
+            EXPECT_EQ(drawn(s, style), exact);
+            for (const PlotModes &modes : alternatives) {
+                QImage image = NewImage();
+                plot.draw(image, s, style, modes);
+                EXPECT_EQ(image, exact) << modes.gainLine << " " << modes.curves;
+            }
         }
     }
 }
