@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 static_assert(std::endian::native == std::endian::little,
               "samples are stored least significant byte first");
@@ -61,13 +63,19 @@ void unpackItems(const unsigned char *bytes, int32_t *dest, size_t n, unsigned s
 {
     for (size_t i = 0; i < n; ++i) {
         const unsigned char *b = bytes + i * Width;
-        uint32_t v = b[0];
-        if constexpr (Width > 1)
-            v |= uint32_t{b[1]} << 8;
-        if constexpr (Width > 2)
-            v |= uint32_t{b[2]} << 16;
-        if constexpr (Width > 3)
-            v |= uint32_t{b[3]} << 24;
+        uint32_t v;
+        if constexpr (Width == 2 || Width == 4) {
+            // Whole little-endian units: plain loads the compiler widens.
+            std::conditional_t<Width == 2, uint16_t, uint32_t> unit;
+            std::memcpy(&unit, b, Width);
+            v = unit;
+        } else {
+            v = b[0];
+            if constexpr (Width > 1)
+                v |= uint32_t{b[1]} << 8;
+            if constexpr (Width > 2)
+                v |= uint32_t{b[2]} << 16;
+        }
         dest[i] = static_cast<int32_t>(v << shift);
     }
 }
