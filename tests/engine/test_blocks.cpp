@@ -301,22 +301,26 @@ TEST_F(Blocks, FloatsRoundTripBitForBit)
 
 TEST_F(Blocks, FloatCountsOfTwoToTheThirtyAndMoreDoNotWrap)
 {
-    // Reads stop at the end of the file, whatever room the count claims.
+    // Blocks with the room the counts claim: address space only, of which
+    // the transfers touch what the file holds.
+    const size_t span = size_t{UINT32_MAX} * sizeof(float);
+    void *pages = mmap(nullptr, span, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    auto *block = static_cast<float *>(pages);
+
+    // Reads stop at the end of the file.
     const PlenvoxHandle r = openWith(Bytes(40, 0));
-    float block[10];
     EXPECT_EQ(ReadFloatBlock(r, block, 1u << 30), 10u);
     ASSERT_EQ(ResetFilePointer(r), 0u);
     EXPECT_EQ(ReadFloatBlock(r, block, UINT32_MAX), 10u);
     close(r);
 
-    // Writes of 4 GiB and more, from never touched pages into the null device.
-    const size_t span = size_t{UINT32_MAX} * sizeof(float);
-    void *pages = mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    ASSERT_NE(pages, MAP_FAILED);
+    // Writes of 4 GiB and more into the null device, which reads nothing.
     const PlenvoxHandle w = CreateSampleFile("/dev/null", 1);
     ASSERT_NE(w, PLENVOX_INVALID_HANDLE);
-    EXPECT_EQ(WriteFloatBlock(w, static_cast<const float *>(pages), 1u << 30), 1u << 30);
-    EXPECT_EQ(WriteFloatBlock(w, static_cast<const float *>(pages), UINT32_MAX), UINT32_MAX);
+    EXPECT_EQ(WriteFloatBlock(w, block, 1u << 30), 1u << 30);
+    EXPECT_EQ(WriteFloatBlock(w, block, UINT32_MAX), UINT32_MAX);
     close(w);
     munmap(pages, span);
 }
