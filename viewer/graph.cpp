@@ -52,9 +52,10 @@ QImage DrawBackground(DisplayStyle style)
 // linear one is steep for B x L above 1.
 PlotModes FastPlotModes(DisplayStyle style)
 {
-    const QPainter::CompositionMode silverOr = QPainter::RasterOp_SourceOrDestination;
-    return {style == dsLinear ? QPainter::CompositionMode_SourceOver : silverOr, silverOr,
-            QPainter::RasterOp_SourceOrDestination};
+    const QPainter::CompositionMode bitwiseOr = QPainter::RasterOp_SourceOrDestination;
+    const QPainter::CompositionMode gainLine =
+        style == dsLinear ? QPainter::CompositionMode_SourceOver : bitwiseOr;
+    return {gainLine, bitwiseOr, bitwiseOr};
 }
 
 GraphPlot::GraphPlot()
