@@ -23,9 +23,6 @@ InputTable MakeInputs(DisplayStyle style)
     return inputs;
 }
 
-const InputTable kLinearInputs = MakeInputs(dsLinear);
-const InputTable kLogInputs = MakeInputs(dsLogarithmic);
-
 } // namespace
 
 int RoundPixel(long double v)
@@ -35,7 +32,9 @@ int RoundPixel(long double v)
 
 float CurveInput(int i, DisplayStyle style)
 {
-    return style == dsLinear ? kLinearInputs[i] : kLogInputs[i];
+    static const InputTable linear = MakeInputs(dsLinear);
+    static const InputTable logarithmic = MakeInputs(dsLogarithmic);
+    return style == dsLinear ? linear[i] : logarithmic[i];
 }
 
 int CurveX(int i, DisplayStyle style)
