@@ -43,7 +43,7 @@ TEST(ShapingFunctions, RatioClipValues)
 
 TEST(ShapingFunctions, TriSinValues)
 {
-    EXPECT_FLOAT_EQ(TriSin(1.0f), 0.980794966f);
+    EXPECT_EQ(TriSin(1.0f), 0.980794966f);
     EXPECT_EQ(TriSin(-1.0f), -TriSin(1.0f));
     EXPECT_EQ(TriSin(0.0f), 0.0f);
 }
