@@ -4,7 +4,7 @@
 #
 #   real_window_test.sh GAINSCOPE WINDOW_SHOT_CHECK SCREENSHOT.png
 #
-# The last screenshot is kept as SCREENSHOT.png.
+# The screenshot of the window as it starts is kept as SCREENSHOT.png.
 set -euo pipefail
 
 gainscope=$1
@@ -97,6 +97,7 @@ expect_plot checked
 xdotool windowfocus --sync "$window"
 xdotool key F5
 expect_plot checked
+cp "$shot" "$keep"
 
 box_before=$(check_box)
 xdotool key alt+a
@@ -109,5 +110,4 @@ settle
 expect_plot unchecked
 
 kill -0 "$app_pid" 2>/dev/null || fail "Gainscope ended by itself"
-cp "$shot" "$keep"
 printf 'real_window_test: window %s on %s passed; screenshot in %s\n' "$window" "$DISPLAY" "$keep"
