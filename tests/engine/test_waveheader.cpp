@@ -153,8 +153,9 @@ TEST_F(WaveHeaderFiles, LongFormatChunkKeepsSixteenBytesAndTheCallersCbSize)
     EXPECT_EQ(record.nAvgBytesPerSec, 16000u);
     EXPECT_EQ(record.nBlockAlign, 2);
     EXPECT_EQ(record.wBitsPerSample, 16);
-    EXPECT_EQ(record.dataId, uint32_t{ChunkIdData});
-    EXPECT_EQ(record.dataSize, 200u);
+    // Copies: gtest binds references, and these packed fields are unaligned.
+    EXPECT_EQ(uint32_t{record.dataId}, uint32_t{ChunkIdData});
+    EXPECT_EQ(uint32_t{record.dataSize}, 200u);
 }
 
 TEST_F(WaveHeaderFiles, ShortFormatChunkDerivesTheBitsPerSample)
@@ -272,8 +273,8 @@ TEST_F(WaveHeaderFiles, WritesSizesAndBytes)
         EXPECT_EQ(record.riffId, uint32_t{ChunkIdRiff});
         EXPECT_EQ(record.waveId, uint32_t{FormTypeWave});
         EXPECT_EQ(record.fmtId, uint32_t{ChunkIdFmt});
-        EXPECT_EQ(record.dataId, uint32_t{ChunkIdData});
-        EXPECT_EQ(record.dataSize, c.dataSize);
+        EXPECT_EQ(uint32_t{record.dataId}, uint32_t{ChunkIdData});
+        EXPECT_EQ(uint32_t{record.dataSize}, c.dataSize);
         EXPECT_EQ(record.riffSize, c.riffSize);
 
         // The file holds the record's first 20 bytes, fmtSize body bytes and
@@ -303,7 +304,7 @@ TEST_F(WaveHeaderFiles, WrittenHeadersReadBack)
                 close(r);
                 EXPECT_EQ(readCount, count);
                 EXPECT_EQ(std::memcmp(&in, &out, 38), 0);
-                EXPECT_EQ(in.dataSize, out.dataSize);
+                EXPECT_EQ(uint32_t{in.dataSize}, uint32_t{out.dataSize});
             }
 }
 
@@ -320,7 +321,7 @@ TEST_F(WaveHeaderFiles, RewritingTheHeaderKeepsTheSamples)
     const Bytes file = readFile(p);
     ASSERT_EQ(file.size(), 50u);
     EXPECT_EQ(Bytes(file.begin() + 44, file.end()), (Bytes{2, 1, 4, 3, 6, 5}));
-    EXPECT_EQ(record.dataSize, 6u);
+    EXPECT_EQ(uint32_t{record.dataSize}, 6u);
     EXPECT_EQ(file[40], 6);
 }
 
