@@ -320,7 +320,7 @@ int main(int argc, char **argv)
     }
     PlenvoxHandle output = create_temporary(options.output, temporary, nameSize);
     if (output == PLENVOX_INVALID_HANDLE) {
-        complain("cannot create %s: %s", temporary, strerror(errno));
+        complain("cannot create %s: %s", options.output, strerror(errno));
         free(temporary);
         close(input);
         return 1;
