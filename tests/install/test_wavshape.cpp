@@ -164,6 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WavshapeErrors, ::testing::Values(
               "out.wav exists (use --force to replace it)"},
     ErrorCase{"ForceOntoDirectory", SOX16 " && mkdir out.wav", "--force 4 in.wav out.wav", 1,
               "out.wav exists and is not a regular file"},
+    ErrorCase{"OutputDirectoryMissing", SOX16, "4 in.wav nowhere/out.wav", 1,
+              "cannot create nowhere/out.wav: No such file or directory"},
     ErrorCase{"BadBoost", SOX16, "loud in.wav out.wav", 2,
               "invalid boost factor 'loud' (a positive number, e.g. 3)"},
     ErrorCase{"NegativeBoost", SOX16, "-- -2 in.wav out.wav", 2,
