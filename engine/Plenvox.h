@@ -109,13 +109,15 @@ PLENVOX_API void PLENVOX_CALL Float2IntBlock(const float *Src, int32_t *Dest,
 PLENVOX_API void PLENVOX_CALL Int2FloatBlock(const int32_t *Src, float *Dest,
                                              uint32_t Count, uint32_t Unused);
 
-/* Reads up to Count raw 32-bit floats; returns the whole items read. */
+/* Reads up to Count raw 32-bit floats; returns the whole items read. The
+ * bytes of a float cut off by the end of the file land in Dest as well. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle,
                                                  float *Dest, uint32_t Count);
 
 /* Reads up to Count items of Header->nBlockAlign bytes into integer slots;
- * returns the whole items stored. 0 when the block align is 0 or wider than a
- * slot's room. */
+ * returns the whole items stored. An item cut off by the end of the file is
+ * not stored (its bytes are consumed). 0 when the block align is 0 or wider
+ * than a slot's room. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
                                                int32_t *Dest, uint32_t Count,
                                                const WaveHeader *Header);
@@ -124,7 +126,9 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
 
 /* Completes the identifiers and sizes of *Header and writes it at the start
  * of the file. Returns the position after the header (44 or 46), or 0 after
- * writing one "*ERROR*: " line to standard output. */
+ * writing one "*ERROR*: " line to standard output: when a write fails, and,
+ * with nothing written, when fmtSize is above 18 or the sizes for
+ * SampleCount do not fit in 32 bits. */
 PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
                                                   WaveHeader *Header,
                                                   uint32_t SampleCount);
