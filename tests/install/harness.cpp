@@ -56,19 +56,31 @@ static int exitStatus(int waitStatus)
     return waitStatus != -1 && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
 }
 
+// A new empty file below the scratch directory, for a captured output.
+static fs::path captureFile()
+{
+    fs::create_directories(INSTALL_TEST_SCRATCH);
+    std::string pattern = (fs::path(INSTALL_TEST_SCRATCH) / "capture-XXXXXX").string();
+    int fd = mkstemp(pattern.data());
+    if (fd >= 0)
+        close(fd);
+    return pattern;
+}
+
 Outcome runShell(const fs::path &directory, const std::string &command)
 {
     // The captured outputs live outside the directory, whose entries the
     // tests compare.
-    fs::path capture = directory.parent_path() / (directory.filename().string() + ".capture");
-    fs::create_directories(capture);
+    const fs::path out = captureFile();
+    const fs::path err = captureFile();
     std::string line = "cd " + quoted(directory.string()) + " && { " + command + "; } >" +
-                       quoted((capture / "out").string()) + " 2>" +
-                       quoted((capture / "err").string());
+                       quoted(out.string()) + " 2>" + quoted(err.string());
     Outcome outcome;
     outcome.status = exitStatus(std::system(line.c_str()));
-    outcome.out = contents(capture / "out");
-    outcome.err = contents(capture / "err");
+    outcome.out = contents(out);
+    outcome.err = contents(err);
+    fs::remove(out);
+    fs::remove(err);
     return outcome;
 }
 
