@@ -205,8 +205,11 @@ static int write_output(PlenvoxHandle input, const WaveHeader *inHeader, uint32_
     header.fmtSize = header.wFormatTag == 3 ? 18 : 16;
     header.cbSize = 0;
 
+    /* The header goes out first with no samples and again with the samples
+     * written: a header that claims more than the input holds must not
+     * decide the output's. */
     errno = 0;
-    uint32_t dataStart = WriteWaveHeader(output, &header, count);
+    uint32_t dataStart = WriteWaveHeader(output, &header, 0);
     if (dataStart == 0) {
         complain("cannot write %s: %s", options->output, write_error());
         return -1;
@@ -225,14 +228,13 @@ static int write_output(PlenvoxHandle input, const WaveHeader *inHeader, uint32_
         return -1;
     }
 
-    if (done < count) {
+    if (done < count)
         complain("warning: %s ends after %u of %u samples; %s has %u", options->input,
                  done, count, options->output, done);
-        errno = 0;
-        if (WriteWaveHeader(output, &header, done) == 0) {
-            complain("cannot write %s: %s", options->output, write_error());
-            return -1;
-        }
+    errno = 0;
+    if (WriteWaveHeader(output, &header, done) == 0) {
+        complain("cannot write %s: %s", options->output, write_error());
+        return -1;
     }
 
     if (fsync(output) != 0 && errno != EINVAL) {

@@ -251,6 +251,26 @@ TEST(Wavshape, InputEndingEarlyGivesTheSamplesItHas)
     expectShaped(*in, *out, 4.0f, 1.0 / 32768 + 1e-6);
 }
 
+TEST(Wavshape, DataSizeBeyondAnyFileGivesTheSamplesThatFollow)
+{
+    fs::path dir = freshDirectory(testName());
+    makeSound(dir, "-n -r 8000 -b 16 in.wav " + QuietSine);
+    // The size that writers of unknown length put in: 2147483647 samples.
+    {
+        std::fstream file(dir / "in.wav", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(40);
+        file.write("\xff\xff\xff\xff", 4);
+    }
+
+    Outcome run = runShell(dir, Wavshape + " 4 in.wav out.wav");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "wavshape: warning: in.wav ends after 4000 of 2147483647 samples; "
+                       "out.wav has 4000\n");
+    auto out = readSound(dir / "out.wav");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->samples.size(), 4000u);
+}
+
 TEST(Wavshape, ProgressLineOnlyOnATerminal)
 {
     fs::path dir = freshDirectory(testName());
