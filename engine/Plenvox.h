@@ -57,13 +57,15 @@ typedef float (PLENVOX_CALL *SampleFunction)(float);
 /* ---- Shaping and block processing ---- */
 
 /* Calls *Func once per sample, in index order, storing each result in place.
- * The pointer is read afresh for every sample; with Count 0 neither Block nor
- * Func is read. */
+ * Func is the address of the caller's variable that holds the function; the
+ * pointer is read afresh for every sample; with Count 0 neither Block nor
+ * Func is read. No failure. */
 PLENVOX_API void PLENVOX_CALL ProcessSampleBlock(float *Block, uint32_t Count,
                                                  SampleFunction *Func);
 
-/* Range of a block, starting from the crossed bounds *MinValue = +1.0 and
- * *MaxValue = -1.0 (also for Count 0, when Block is not read). */
+/* Range of a block of Count samples into the caller's *MinValue and
+ * *MaxValue, starting from the crossed bounds *MinValue = +1.0 and
+ * *MaxValue = -1.0 (also for Count 0, when Block is not read). No failure. */
 PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
                                             float *MinValue, float *MaxValue);
 
@@ -87,13 +89,14 @@ PLENVOX_API int8_t PLENVOX_CALL Sign(float Value);
 /* ---- Sample block transfer ---- */
 
 /* Writes Count raw 32-bit floats at the current position; returns the whole
- * items written (fewer on failure). */
+ * items written (fewer on failure: errno, or GetLastError(), tells why).
+ * Count must stay below 2^30. */
 PLENVOX_API uint32_t PLENVOX_CALL WriteFloatBlock(PlenvoxHandle Handle,
                                                   const float *Src, uint32_t Count);
 
 /* Writes Count integer slots as items of Header->nBlockAlign bytes, placed by
- * Header->wBitsPerSample; returns the items written whole. 0 when the header's
- * block align is 0 or wider than a slot's room. */
+ * Header->wBitsPerSample; returns the items written whole (fewer on failure).
+ * 0 when the header's block align is 0 or wider than a slot's room. */
 PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle,
                                                 const int32_t *Src, uint32_t Count,
                                                 const WaveHeader *Header);
@@ -109,13 +112,17 @@ PLENVOX_API void PLENVOX_CALL Float2IntBlock(const float *Src, int32_t *Dest,
 PLENVOX_API void PLENVOX_CALL Int2FloatBlock(const int32_t *Src, float *Dest,
                                              uint32_t Count, uint32_t Unused);
 
-/* Reads up to Count raw 32-bit floats; returns the whole items read. */
+/* Reads up to Count raw 32-bit floats; returns the whole items read (fewer
+ * at the end of the file, 0 on failure). The bytes of a float cut off by the
+ * end of the file land in Dest as well. Count must stay below 2^30. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle,
                                                  float *Dest, uint32_t Count);
 
 /* Reads up to Count items of Header->nBlockAlign bytes into integer slots;
- * returns the whole items stored. 0 when the block align is 0 or wider than a
- * slot's room. */
+ * returns the whole items stored (fewer at the end of the file or on a failed
+ * read). An item cut off by the end of the file is
+ * not stored (its bytes are consumed). 0 when the block align is 0 or wider
+ * than a slot's room. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
                                                int32_t *Dest, uint32_t Count,
                                                const WaveHeader *Header);
@@ -123,30 +130,37 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
 /* ---- Wave header and file access ---- */
 
 /* Completes the identifiers and sizes of *Header and writes it at the start
- * of the file. Returns the position after the header (44 or 46), or 0 after
- * writing one "*ERROR*: " line to standard output. */
+ * of the file; the data chunk is given nBlockAlign * SampleCount * nChannels
+ * bytes, and the identifiers are set also on failure. Returns the position
+ * after the header (44 or 46), or 0 after writing one "*ERROR*: " line to
+ * standard output: when a write fails, and,
+ * with nothing written, when fmtSize is above 18 or the sizes for
+ * SampleCount do not fit in 32 bits. */
 PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
                                                   WaveHeader *Header,
                                                   uint32_t SampleCount);
 
-/* Walks the chunks from the start of the file into *Header. Returns the
- * position of the first sample byte, or 0; *SampleCount is 0 when no count
- * could be computed. */
+/* Walks the chunks from the start of the file into the caller's *Header,
+ * which it does not clear and changes also on failure. Returns the position
+ * of the first sample byte, or 0. *SampleCount is dataSize / (nBlockAlign *
+ * nChannels) for format codes 1 and 3, otherwise 0, and 0 on failure. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadWaveHeader(PlenvoxHandle Handle,
                                                  WaveHeader *Header,
                                                  uint32_t *SampleCount);
 
 /* Opens a file for writing only, with nobody else allowed in. Overwrite
  * nonzero truncates an existing file; zero fails when the file exists.
- * Returns the invalid handle on failure. */
+ * Returns the invalid handle on failure (errno, or GetLastError(), tells
+ * why). The caller owns the handle and closes it. */
 PLENVOX_API PlenvoxHandle PLENVOX_CALL CreateSampleFile(const char *FileName,
                                                         uint8_t Overwrite);
 
 /* Opens an existing file for reading only; others may read it meanwhile.
- * Returns the invalid handle on failure. */
+ * Returns the invalid handle on failure (errno, or GetLastError(), tells
+ * why). The caller owns the handle and closes it. */
 PLENVOX_API PlenvoxHandle PLENVOX_CALL OpenSampleFile(const char *FileName);
 
-/* Current position, or 4294967295. */
+/* Current position in bytes from the start of the file, or 4294967295. */
 PLENVOX_API uint32_t PLENVOX_CALL GetFilePointer(PlenvoxHandle Handle);
 
 /* Moves by Distance bytes; returns the new position, or 4294967295 with the

@@ -34,6 +34,14 @@ int main(void)
     GetValueRange(block, 3, &lo, &hi);
     check(lo == block[1] && hi == block[0], "GetValueRange");
 
+    int32_t slots[2] = {1073741824, INT32_MIN};
+    float samples[2];
+    Int2FloatBlock(slots, samples, 2, 0);
+    Float2IntBlock(samples, slots, 2, 0);
+    check(samples[0] == 0.5f && samples[1] == -1.0f && slots[0] == 1073741824,
+          "block conversions");
+    check(GetFilePointer(PLENVOX_INVALID_HANDLE) == PLENVOX_BAD_POSITION, "file functions");
+
     check(sizeof(WaveHeader) == 46, "WaveHeader is packed");
     check(ChunkIdData == 0x61746164u, "chunk identifiers");
 

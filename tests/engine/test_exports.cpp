@@ -20,6 +20,10 @@ const std::set<std::string> &expectedExports()
     static const std::set<std::string> names = {
         "ProcessSampleBlock", "GetValueRange", "ArTanH", "TanH", "dB1", "dB", "Sign",
         "GetEngineVersion",
+        "WriteFloatBlock", "WriteIntBlock", "Float2IntBlock", "Int2FloatBlock",
+        "ReadFloatBlock", "ReadIntBlock", "WriteWaveHeader", "ReadWaveHeader",
+        "CreateSampleFile", "OpenSampleFile", "GetFilePointer", "MoveFilePointer",
+        "ResetFilePointer",
     };
     return names;
 }

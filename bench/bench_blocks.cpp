@@ -1,0 +1,296 @@
+// Block transfers of 16-bit one-channel samples as floats, against the plain
+// system calls (the limit) and against libsndfile, in blocks of 4096 samples.
+//
+// All runs work on files in one temporary directory, held in the page cache:
+// the reads take a file written at start-up, the writes make a new one of
+// the same size each time.
+#include "Plenvox.h"
+
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kBlock = 4096;
+constexpr uint32_t kSamples = 32u << 20;            // 64 MiB of 16-bit samples
+constexpr size_t kDataBytes = size_t{kSamples} * 2;
+constexpr off_t kHeaderBytes = 44;
+constexpr float kScale16 = 32768.0f;
+
+std::string gDir;
+std::string gInput;
+
+std::string outputPath(const char *name)
+{
+    return gDir + "/" + name;
+}
+
+// The canonical 44-byte header of a one-channel 16-bit file.
+void putHeader(unsigned char *h, uint32_t samples)
+{
+    auto put32 = [&](int at, uint32_t v) { std::memcpy(h + at, &v, 4); };
+    auto put16 = [&](int at, uint16_t v) { std::memcpy(h + at, &v, 2); };
+    std::memcpy(h, "RIFF", 4);
+    put32(4, 36 + samples * 2);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, 44100);
+    put32(28, 88200);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(40, samples * 2);
+}
+
+void writeInputFile()
+{
+    const int fd = open(gInput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    unsigned char header[kHeaderBytes];
+    putHeader(header, kSamples);
+    if (fd < 0 || write(fd, header, sizeof header) != kHeaderBytes) {
+        std::perror("bench input");
+        std::exit(1);
+    }
+    std::vector<int16_t> chunk(1 << 16);
+    for (size_t done = 0; done < kSamples; done += chunk.size()) {
+        for (size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<int16_t>(30000.0 * std::sin(0.001 * static_cast<double>(done + i)));
+        if (write(fd, chunk.data(), chunk.size() * 2) != static_cast<ssize_t>(chunk.size() * 2)) {
+            std::perror("bench input");
+            std::exit(1);
+        }
+    }
+    close(fd);
+}
+
+// Samples every write benchmark stores, block after block.
+const std::vector<float> &sourceBlock()
+{
+    static const std::vector<float> block = [] {
+        std::vector<float> b(kBlock);
+        for (uint32_t i = 0; i < kBlock; ++i)
+            b[i] = static_cast<float>(0.9 * std::sin(0.01 * i));
+        return b;
+    }();
+    return block;
+}
+
+// Each write run starts without the file of the run before, so that none
+// pays for cutting the last one's pages; the removal is not timed.
+void removeUntimed(benchmark::State &state, const std::string &p)
+{
+    state.PauseTiming();
+    unlink(p.c_str());
+    state.ResumeTiming();
+}
+
+void finish(benchmark::State &state)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kDataBytes));
+}
+
+// ---- Reading ----
+
+void ReadLimit(benchmark::State &state)
+{
+    std::vector<int16_t> raw(kBlock);
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        const int fd = open(gInput.c_str(), O_RDONLY | O_CLOEXEC);
+        lseek(fd, kHeaderBytes, SEEK_SET);
+        ssize_t n;
+        while ((n = read(fd, raw.data(), kBlock * 2)) > 0) {
+            const size_t items = static_cast<size_t>(n) / 2;
+            for (size_t i = 0; i < items; ++i)
+                out[i] = static_cast<float>(raw[i]) / kScale16;
+            benchmark::DoNotOptimize(out.data());
+        }
+        close(fd);
+    }
+    finish(state);
+}
+
+void ReadSndfile(benchmark::State &state)
+{
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        SF_INFO info{};
+        SNDFILE *file = sf_open(gInput.c_str(), SFM_READ, &info);
+        while (sf_read_float(file, out.data(), kBlock) > 0)
+            benchmark::DoNotOptimize(out.data());
+        sf_close(file);
+    }
+    finish(state);
+}
+
+void ReadPlenvox(benchmark::State &state)
+{
+    std::vector<int32_t> slots(kBlock);
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        const PlenvoxHandle h = OpenSampleFile(gInput.c_str());
+        WaveHeader header{};
+        uint32_t count = 0;
+        ReadWaveHeader(h, &header, &count);
+        uint32_t n;
+        while ((n = ReadIntBlock(h, slots.data(), kBlock, &header)) > 0) {
+            Int2FloatBlock(slots.data(), out.data(), n, 0);
+            benchmark::DoNotOptimize(out.data());
+        }
+        close(h);
+    }
+    finish(state);
+}
+
+// ---- Writing ----
+
+void WriteLimit(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    std::vector<int16_t> raw(kBlock);
+    const std::string p = outputPath("limit.wav");
+    for (auto _ : state) {
+        removeUntimed(state, p);
+        const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        unsigned char header[kHeaderBytes];
+        putHeader(header, kSamples);
+        benchmark::DoNotOptimize(write(fd, header, sizeof header));
+        for (uint32_t done = 0; done < kSamples; done += kBlock) {
+            for (uint32_t i = 0; i < kBlock; ++i)
+                raw[i] = static_cast<int16_t>(std::clamp(src[i] * kScale16, -32768.0f, 32767.0f));
+            benchmark::DoNotOptimize(write(fd, raw.data(), kBlock * 2));
+        }
+        close(fd);
+    }
+    finish(state);
+}
+
+void WriteSndfile(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    const std::string p = outputPath("sndfile.wav");
+    for (auto _ : state) {
+        removeUntimed(state, p);
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE *file = sf_open(p.c_str(), SFM_WRITE, &info);
+        for (uint32_t done = 0; done < kSamples; done += kBlock)
+            sf_write_float(file, src.data(), kBlock);
+        sf_close(file);
+    }
+    finish(state);
+}
+
+void WritePlenvox(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    std::vector<int32_t> slots(kBlock);
+    const std::string p = outputPath("plenvox.wav");
+    for (auto _ : state) {
+        removeUntimed(state, p);
+        const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
+        WaveHeader header{};
+        header.fmtSize = 16;
+        header.wFormatTag = 1;
+        header.nChannels = 1;
+        header.nSamplesPerSec = 44100;
+        header.nAvgBytesPerSec = 88200;
+        header.nBlockAlign = 2;
+        header.wBitsPerSample = 16;
+        WriteWaveHeader(h, &header, kSamples);
+        for (uint32_t done = 0; done < kSamples; done += kBlock) {
+            Float2IntBlock(src.data(), slots.data(), kBlock, 0);
+            WriteIntBlock(h, slots.data(), kBlock, &header);
+        }
+        close(h);
+    }
+    finish(state);
+}
+
+BENCHMARK(ReadLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadPlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WriteLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WriteSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WritePlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Shows the usual table and keeps the median real time of each benchmark
+// for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+void printRatios(const std::map<std::string, double> &t, const char *what)
+{
+    const std::string w = what;
+    const auto limit = t.find(w + "Limit");
+    const auto sndfile = t.find(w + "Sndfile");
+    const auto plenvox = t.find(w + "Plenvox");
+    if (limit == t.end() || sndfile == t.end() || plenvox == t.end())
+        return;
+    std::printf("%-5s  Plenvox/libsndfile %.3f (target <= 1.0)   Plenvox/limit %.3f (target <= 1.5)\n",
+                what, plenvox->second / sndfile->second, plenvox->second / limit->second);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Repetitions of the three contenders take turns, so that a change in
+    // the machine's load falls on all of them alike.
+    std::vector<char *> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "plenvox-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("bench directory");
+        return 1;
+    }
+    gDir = pattern;
+    gInput = outputPath("input.wav");
+    writeInputFile();
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nMedian times, 16-bit one-channel file of %zu MiB, blocks of %u samples:\n",
+                kDataBytes >> 20, kBlock);
+    printRatios(reporter.medians, "Read");
+    printRatios(reporter.medians, "Write");
+
+    std::error_code ignored;
+    std::filesystem::remove_all(gDir, ignored);
+    benchmark::Shutdown();
+    return 0;
+}

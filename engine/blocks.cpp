@@ -1,0 +1,196 @@
+// Sample block transfers between a file and the caller's blocks.
+//
+// The integer transfers move bytes in large requests through a buffer on the
+// stack and unpack or pack the items in tight loops; their results, counts
+// and final positions are those of a transfer that moves one item per
+// request and continues short requests:
+// - a read that ends inside an item neither stores nor counts it; the bytes
+//   of that partial item have been consumed, so the position is where the
+//   read stopped;
+// - a write counts the items that are in the file whole; a failed write may
+//   leave the first bytes of the next item behind the last one counted.
+#include "Plenvox.h"
+#include "fullio.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::endian::native == std::endian::little,
+              "samples are stored least significant byte first");
+
+namespace {
+
+// Bytes moved per request: a whole number of items of every width 1 to 4.
+constexpr size_t kBufferBytes = 12 * 4096;
+
+// Where an item sits in its 32-bit slot: `offset` low bytes lie below it, and
+// 4 - offset bytes of room are above.
+struct SlotPlace {
+    unsigned offset;
+    unsigned room;
+};
+
+SlotPlace slotPlace(uint16_t bitsPerSample)
+{
+    const unsigned offset = bitsPerSample <= 16 ? 2 : bitsPerSample <= 24 ? 1 : 0;
+    return {offset, 4 - offset};
+}
+
+// The mask for the lowest stored byte: clears the bits below the sample in a
+// container wider than the sample. The shift is (32 - bits) mod 8 with the
+// sign of the dividend, and only its low 8 bits count, so widths above 32
+// give 0xFF for whole bytes and 0 otherwise.
+uint8_t lowByteMask(uint16_t bitsPerSample)
+{
+    const int remainder = (32 - int{bitsPerSample}) % 8;
+    const unsigned shift = static_cast<unsigned>(remainder) & 0xFFu;
+    return shift >= 8 ? 0 : static_cast<uint8_t>(0xFFu << shift);
+}
+
+// The item layout the integer transfers accept: a block align from 1 to the
+// slot's room.
+bool usableLayout(const WaveHeader *header, SlotPlace place)
+{
+    return header->nBlockAlign != 0 && header->nBlockAlign <= place.room;
+}
+
+// Unpacks n items of Width bytes into slots, shifted up by `shift` bits.
+template <unsigned Width>
+void unpackItems(const unsigned char *bytes, int32_t *dest, size_t n, unsigned shift)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char *b = bytes + i * Width;
+        uint32_t v;
+        if constexpr (Width == 2 || Width == 4) {
+            // Whole little-endian units: plain loads the compiler widens.
+            std::conditional_t<Width == 2, uint16_t, uint32_t> unit;
+            std::memcpy(&unit, b, Width);
+            v = unit;
+        } else {
+            v = b[0];
+            if constexpr (Width > 1)
+                v |= uint32_t{b[1]} << 8;
+            if constexpr (Width > 2)
+                v |= uint32_t{b[2]} << 16;
+        }
+        dest[i] = static_cast<int32_t>(v << shift);
+    }
+}
+
+void unpack(const unsigned char *bytes, int32_t *dest, size_t n, unsigned width, unsigned offset)
+{
+    const unsigned shift = 8 * offset;
+    switch (width) {
+    case 1: unpackItems<1>(bytes, dest, n, shift); break;
+    case 2: unpackItems<2>(bytes, dest, n, shift); break;
+    case 3: unpackItems<3>(bytes, dest, n, shift); break;
+    default: unpackItems<4>(bytes, dest, n, shift); break;
+    }
+}
+
+// Packs n slots into items of Width bytes: the slot's bytes from `shift` / 8
+// on, the lowest of them ANDed with mask.
+template <unsigned Width>
+void packItems(const int32_t *src, unsigned char *bytes, size_t n, unsigned shift, uint8_t mask)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = static_cast<uint32_t>(src[i]) >> shift;
+        unsigned char *b = bytes + i * Width;
+        b[0] = static_cast<unsigned char>(v & mask);
+        if constexpr (Width > 1)
+            b[1] = static_cast<unsigned char>(v >> 8);
+        if constexpr (Width > 2)
+            b[2] = static_cast<unsigned char>(v >> 16);
+        if constexpr (Width > 3)
+            b[3] = static_cast<unsigned char>(v >> 24);
+    }
+}
+
+void pack(const int32_t *src, unsigned char *bytes, size_t n, unsigned width, unsigned offset,
+          uint8_t mask)
+{
+    const unsigned shift = 8 * offset;
+    switch (width) {
+    case 1: packItems<1>(src, bytes, n, shift, mask); break;
+    case 2: packItems<2>(src, bytes, n, shift, mask); break;
+    case 3: packItems<3>(src, bytes, n, shift, mask); break;
+    default: packItems<4>(src, bytes, n, shift, mask); break;
+    }
+}
+
+// Bytes of Count floats. Only where size_t has 32 bits can that overflow,
+// and no block of 2^30 floats fits there: keep to what size_t can count.
+size_t floatBytes(uint32_t count)
+{
+    constexpr size_t kMostFloats = SIZE_MAX / sizeof(float);
+    return (count < kMostFloats ? size_t{count} : kMostFloats) * sizeof(float);
+}
+
+} // namespace
+
+extern "C" {
+
+PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle, int32_t *Dest, uint32_t Count,
+                                               const WaveHeader *Header)
+{
+    const SlotPlace place = slotPlace(Header->wBitsPerSample);
+    if (Count == 0 || !usableLayout(Header, place))
+        return 0;
+    const unsigned width = Header->nBlockAlign;
+    const size_t itemsPerBuffer = kBufferBytes / width;
+
+    unsigned char buffer[kBufferBytes];
+    uint32_t stored = 0;
+    while (stored < Count) {
+        const size_t wanted = std::min<size_t>(Count - stored, itemsPerBuffer);
+        const plenvox::Transfer t = plenvox::readFull(Handle, buffer, wanted * width);
+        const size_t whole = t.bytes / width;
+        unpack(buffer, Dest + stored, whole, width, place.offset);
+        stored += static_cast<uint32_t>(whole);
+        if (t.failed || whole < wanted)
+            break;
+    }
+    return stored;
+}
+
+PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int32_t *Src,
+                                                uint32_t Count, const WaveHeader *Header)
+{
+    const SlotPlace place = slotPlace(Header->wBitsPerSample);
+    if (Count == 0 || !usableLayout(Header, place))
+        return 0;
+    const unsigned width = Header->nBlockAlign;
+    const uint8_t mask = lowByteMask(Header->wBitsPerSample);
+    const size_t itemsPerBuffer = kBufferBytes / width;
+
+    unsigned char buffer[kBufferBytes];
+    uint32_t written = 0;
+    while (written < Count) {
+        const size_t items = std::min<size_t>(Count - written, itemsPerBuffer);
+        pack(Src + written, buffer, items, width, place.offset, mask);
+        const plenvox::Transfer t = plenvox::writeFull(Handle, buffer, items * width);
+        written += static_cast<uint32_t>(t.bytes / width);
+        if (t.failed)
+            break;
+    }
+    return written;
+}
+
+PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle, float *Dest, uint32_t Count)
+{
+    // The file's little-endian floats are the block's memory image.
+    const plenvox::Transfer t = plenvox::readFull(Handle, Dest, floatBytes(Count));
+    return static_cast<uint32_t>(t.bytes / sizeof(float));
+}
+
+PLENVOX_API uint32_t PLENVOX_CALL WriteFloatBlock(PlenvoxHandle Handle, const float *Src,
+                                                  uint32_t Count)
+{
+    const plenvox::Transfer t = plenvox::writeFull(Handle, Src, floatBytes(Count));
+    return static_cast<uint32_t>(t.bytes / sizeof(float));
+}
+
+} // extern "C"

@@ -1,0 +1,151 @@
+// Fuzz target: the level, shaping and conversion exports on arbitrary 32-bit
+// values, read from the input both as floats and as integer slots.
+#include "Plenvox.h"
+
+#include "check.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void checkOne(float x)
+{
+    const bool nan = std::isnan(x);
+
+    const int8_t s = Sign(x);
+    FUZZ_CHECK(s == (x > 0.0f ? 1 : x == 0.0f ? 0 : -1));
+
+    const float t = TanH(x);
+    if (!nan) {
+        FUZZ_CHECK(t >= -1.0f && t <= 1.0f);
+        FUZZ_CHECK(!(x > 0.0f && t < 0.0f) && !(x < 0.0f && t > 0.0f));
+    }
+
+    const float a = ArTanH(x);
+    if (x == 1.0f)
+        FUZZ_CHECK(a == INFINITY);
+    else if (x == -1.0f)
+        FUZZ_CHECK(a == -INFINITY);
+    else if (std::fabs(x) < 1.0f)
+        FUZZ_CHECK(std::isfinite(a) && !(x > 0.0f && a < 0.0f) && !(x < 0.0f && a > 0.0f));
+    else if (std::isfinite(x))
+        FUZZ_CHECK(std::isnan(a));
+
+    const float level = dB(x);
+    if (x == 0.0f)
+        FUZZ_CHECK(level == -256.0f);
+    FUZZ_CHECK(std::bit_cast<uint32_t>(level) == std::bit_cast<uint32_t>(dB(-x)));
+    if (!nan) {
+        FUZZ_CHECK(!std::isnan(level));
+        FUZZ_CHECK(std::fabs(x) >= 1.0f ? level >= 0.0f : level <= 0.0f);
+    }
+
+    // x as a level: never a positive amplitude, and dB undoes it.
+    const float amplitude = dB1(x);
+    if (!nan)
+        FUZZ_CHECK(!std::isnan(amplitude) && amplitude <= 0.0f);
+    if (x >= -758.0f && x <= 770.0f) {
+        const float back = dB(amplitude);
+        const float ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
+        FUZZ_CHECK(std::fabs(back - x) <= std::fmax(1e-6f, ulp));
+    }
+}
+
+void checkRange(const std::vector<float> &block)
+{
+    float lo = 0, hi = 0;
+    GetValueRange(block.empty() ? nullptr : block.data(), static_cast<uint32_t>(block.size()),
+                  &lo, &hi);
+    bool loSeen = lo == 1.0f, hiSeen = hi == -1.0f;
+    FUZZ_CHECK(lo <= 1.0f && hi >= -1.0f);
+    for (float v : block) {
+        FUZZ_CHECK(std::isnan(v) || (lo <= v && v <= hi));
+        loSeen |= std::bit_cast<uint32_t>(v) == std::bit_cast<uint32_t>(lo);
+        hiSeen |= std::bit_cast<uint32_t>(v) == std::bit_cast<uint32_t>(hi);
+    }
+    FUZZ_CHECK(loSeen && hiSeen);       // copied unchanged from a sample or a bound
+}
+
+void checkProcess(const std::vector<float> &block)
+{
+    std::vector<float> shaped = block;
+    SampleFunction f = TanH;
+    ProcessSampleBlock(shaped.data(), static_cast<uint32_t>(shaped.size()), &f);
+    for (size_t i = 0; i < block.size(); ++i)
+        FUZZ_CHECK(std::bit_cast<uint32_t>(shaped[i]) == std::bit_cast<uint32_t>(TanH(block[i])));
+}
+
+// Integer slots to floats, out of place and in place alike, and back.
+void checkIntToFloat(const std::vector<int32_t> &slots)
+{
+    const uint32_t n = static_cast<uint32_t>(slots.size());
+    std::vector<float> floats(n);
+    Int2FloatBlock(slots.data(), floats.data(), n, 0);
+    std::vector<int32_t> inPlace = slots;
+    Int2FloatBlock(inPlace.data(), reinterpret_cast<float *>(inPlace.data()), n, 0);
+    FUZZ_CHECK(n == 0 || std::memcmp(inPlace.data(), floats.data(), size_t{n} * 4) == 0);
+
+    std::vector<int32_t> back(n);
+    Float2IntBlock(floats.data(), back.data(), n, 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        FUZZ_CHECK(floats[i] == static_cast<float>(slots[i] / 2147483648.0));
+        FUZZ_CHECK(floats[i] >= -1.0f && floats[i] <= 1.0f);
+        // One rounding to 24 bits of significand, then truncation.
+        FUZZ_CHECK(std::llabs(int64_t{back[i]} - slots[i]) <= 128);
+    }
+}
+
+// Floats to integer slots: exact truncation inside full scale, saturation
+// beyond it, 0 for NaN.
+void checkFloatToInt(const std::vector<float> &floats)
+{
+    const uint32_t n = static_cast<uint32_t>(floats.size());
+    std::vector<int32_t> slots(n);
+    Float2IntBlock(floats.data(), slots.data(), n, 0);
+    std::vector<float> inPlace = floats;
+    Float2IntBlock(inPlace.data(), reinterpret_cast<int32_t *>(inPlace.data()), n, 0);
+    FUZZ_CHECK(n == 0 || std::memcmp(inPlace.data(), slots.data(), size_t{n} * 4) == 0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const float x = floats[i];
+        int32_t expected;
+        if (std::isnan(x))
+            expected = 0;
+        else if (x >= 1.0f)
+            expected = INT32_MAX;
+        else if (x < -1.0f)
+            expected = INT32_MIN;
+        else
+            expected = static_cast<int32_t>(std::trunc(double{x} * 2147483648.0));
+        FUZZ_CHECK(slots[i] == expected);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const size_t n = size / 4;
+    std::vector<float> floats(n);
+    std::vector<int32_t> slots(n);
+    if (n != 0) {
+        std::memcpy(floats.data(), data, n * 4);
+        std::memcpy(slots.data(), data, n * 4);
+    }
+    for (float x : floats)
+        checkOne(x);
+    for (size_t i = 1; i < n; ++i) {
+        // TanH rises with its argument: every step of the formula keeps order.
+        const float x = floats[i - 1], y = floats[i];
+        if (x <= y)
+            FUZZ_CHECK(TanH(x) <= TanH(y));
+    }
+    checkRange(floats);
+    checkProcess(floats);
+    checkIntToFloat(slots);
+    checkFloatToInt(floats);
+    return 0;
+}

@@ -1,0 +1,519 @@
+// Injected faults: full disks, broken standard output, cut files, bad handles
+// and bad names. Each case runs in a child process, so that a crash shows as
+// a failed test and not as a lost test program.
+#include <gtest/gtest.h>
+
+#include "Plenvox.h"
+#include "scratch.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using scratch::Bytes;
+
+// What a child found wrong, one line per broken expectation.
+class Failures {
+public:
+    void check(bool ok, const std::string &what)
+    {
+        if (!ok)
+            text_ += what + "\n";
+    }
+    const std::string &text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+#define CHILD_CHECK(f, cond) (f).check((cond), std::string(#cond) + " (line " + std::to_string(__LINE__) + ")")
+
+// Runs body in a forked child. The child passes when it ends normally with
+// no failure; a signal, a sanitizer's exit or a failure fails the test.
+::testing::AssertionResult inChild(const std::function<void(Failures &)> &body)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return ::testing::AssertionFailure() << "pipe: " << std::strerror(errno);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
+    if (pid == 0) {
+        close(channel[0]);
+        Failures f;
+        body(f);
+        const std::string &t = f.text();
+        size_t done = 0;
+        while (done < t.size()) {
+            const ssize_t n = write(channel[1], t.data() + done, t.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        _exit(t.empty() ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string report;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(channel[0], buf, sizeof buf)) > 0)
+        report.append(buf, static_cast<size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return ::testing::AssertionFailure()
+               << "child ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status))
+               << ")\n" << report;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "child exit status " << WEXITSTATUS(status) << "\n"
+                                             << report;
+    return ::testing::AssertionSuccess();
+}
+
+// The process's standard output, sent into a pipe for the object's lifetime.
+// A pipe, not a file, so that file size limits do not reach it.
+class CapturedOutput {
+public:
+    CapturedOutput()
+    {
+        std::fflush(stdout);
+        if (pipe(pipe_) == 0) {
+            fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+            dup2(pipe_[1], STDOUT_FILENO);
+        }
+    }
+    ~CapturedOutput()
+    {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+        close(pipe_[0]);
+        close(pipe_[1]);
+    }
+    CapturedOutput(const CapturedOutput &) = delete;
+    CapturedOutput &operator=(const CapturedOutput &) = delete;
+
+    // Everything written so far.
+    const std::string &text()
+    {
+        std::fflush(stdout);
+        char buf[512];
+        ssize_t n;
+        while ((n = read(pipe_[0], buf, sizeof buf)) > 0)
+            text_.append(buf, static_cast<size_t>(n));
+        return text_;
+    }
+
+    void clear()
+    {
+        text();
+        text_.clear();
+    }
+
+private:
+    int pipe_[2] = {-1, -1};
+    std::string text_;
+};
+
+bool isOneErrorLine(const std::string &s)
+{
+    return s.rfind("*ERROR*: ", 0) == 0 && s.find('\n') == s.size() - 1;
+}
+
+void limitFileSize(rlim_t bytes)
+{
+    rlimit r;
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+bool startsWith(const Bytes &whole, const Bytes &part)
+{
+    return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+std::vector<int32_t> slotValues(size_t n)
+{
+    const Bytes b = scratch::pattern(n * 4, 7);
+    std::vector<int32_t> v(n);
+    std::memcpy(v.data(), b.data(), n * 4);
+    return v;
+}
+
+// One-channel integer formats: block align and bits per sample.
+struct IntFormat {
+    uint16_t blockAlign, bits;
+};
+constexpr IntFormat kIntFormats[] = {{1, 8}, {2, 16}, {3, 20}, {3, 24}, {4, 32}};
+
+class Faults : public ::testing::Test {
+protected:
+    scratch::Directory dir;
+};
+
+// A file size limit cuts WriteIntBlock anywhere, also inside an item: the
+// count is exactly the whole items in the file, and they are the right bytes.
+TEST_F(Faults, DiskFillingUpDuringWriteIntBlock)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        signal(SIGXFSZ, SIG_IGN);
+        constexpr uint32_t kItems = 6;
+        const std::vector<int32_t> items = slotValues(kItems);
+        for (const IntFormat &fmt : kIntFormats) {
+            const std::string whole = dir.file("whole.wav");
+            WaveHeader h = scratch::header(1, fmt.blockAlign, fmt.bits);
+            PlenvoxHandle out = CreateSampleFile(whole.c_str(), 1);
+            CHILD_CHECK(f, WriteWaveHeader(out, &h, kItems) == 44);
+            CHILD_CHECK(f, WriteIntBlock(out, items.data(), kItems, &h) == kItems);
+            close(out);
+            const Bytes complete = scratch::readAll(whole);
+
+            for (uint32_t room = 0; room <= kItems * fmt.blockAlign + 2; ++room) {
+                const std::string name = dir.file("limited.wav");
+                out = CreateSampleFile(name.c_str(), 1);
+                CHILD_CHECK(f, WriteWaveHeader(out, &h, kItems) == 44);
+                limitFileSize(44 + room);
+                const uint32_t written = WriteIntBlock(out, items.data(), kItems, &h);
+                limitFileSize(RLIM_INFINITY);
+                close(out);
+                const Bytes file = scratch::readAll(name);
+                const std::string at = " [align " + std::to_string(fmt.blockAlign) + ", room " +
+                                       std::to_string(room) + "]";
+                f.check(file.size() >= 44 && written == (file.size() - 44) / fmt.blockAlign,
+                        "count is the whole items in the file" + at);
+                f.check(written == std::min(kItems, room / fmt.blockAlign), "count" + at);
+                f.check(startsWith(complete, file), "bytes in the file" + at);
+            }
+        }
+    }));
+}
+
+TEST_F(Faults, DiskFillingUpDuringWriteFloatBlock)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        signal(SIGXFSZ, SIG_IGN);
+        constexpr uint32_t kItems = 5;
+        const float items[kItems] = {0.5f, -0.25f, 1.0f, -1.0f, 0.125f};
+        WaveHeader h = scratch::header(3, 4, 32);
+        for (uint32_t room = 0; room <= kItems * 4 + 3; ++room) {
+            const std::string name = dir.file("limited.wav");
+            PlenvoxHandle out = CreateSampleFile(name.c_str(), 1);
+            CHILD_CHECK(f, WriteWaveHeader(out, &h, kItems) == 44);
+            limitFileSize(44 + room);
+            const uint32_t written = WriteFloatBlock(out, items, kItems);
+            limitFileSize(RLIM_INFINITY);
+            close(out);
+            const Bytes file = scratch::readAll(name);
+            const std::string at = " [room " + std::to_string(room) + "]";
+            f.check(file.size() >= 44 && written == (file.size() - 44) / 4,
+                    "count is the whole items in the file" + at);
+            f.check(written == std::min(kItems, room / 4), "count" + at);
+            f.check(file.size() < 44 ||
+                        std::memcmp(file.data() + 44, items, file.size() - 44) == 0,
+                    "bytes in the file" + at);
+        }
+    }));
+}
+
+// The limit anywhere inside the header: 0 and one error line exactly when
+// the header did not fit.
+TEST_F(Faults, DiskFillingUpDuringWriteWaveHeader)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        signal(SIGXFSZ, SIG_IGN);
+        for (uint32_t fmtSize : {16u, 18u}) {
+            const uint32_t length = 28 + fmtSize;
+            for (uint32_t room = 0; room <= length; ++room) {
+                CapturedOutput output;
+                const std::string name = dir.file("header.wav");
+                PlenvoxHandle out = CreateSampleFile(name.c_str(), 1);
+                WaveHeader h = scratch::header(1, 2, 16, fmtSize);
+                limitFileSize(room);
+                const uint32_t position = WriteWaveHeader(out, &h, 100);
+                limitFileSize(RLIM_INFINITY);
+                close(out);
+                const std::string at = " [fmtSize " + std::to_string(fmtSize) + ", room " +
+                                       std::to_string(room) + "]";
+                if (room < length) {
+                    f.check(position == 0, "result" + at);
+                    f.check(isOneErrorLine(output.text()), "one error line" + at);
+                } else {
+                    f.check(position == length, "result" + at);
+                    f.check(output.text().empty(), "no output" + at);
+                }
+                f.check(scratch::readAll(name).size() <= room, "file within the limit" + at);
+            }
+        }
+    }));
+}
+
+TEST_F(Faults, DeviceWithNoSpaceLeft)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        CapturedOutput output;
+        PlenvoxHandle full = CreateSampleFile("/dev/full", 1);
+        CHILD_CHECK(f, full != PLENVOX_INVALID_HANDLE);
+        WaveHeader h = scratch::header(1, 2, 16);
+        const std::vector<int32_t> items = slotValues(4);
+        const float samples[4] = {};
+        CHILD_CHECK(f, WriteIntBlock(full, items.data(), 4, &h) == 0);
+        CHILD_CHECK(f, WriteFloatBlock(full, samples, 4) == 0);
+        CHILD_CHECK(f, WriteWaveHeader(full, &h, 4) == 0);
+        close(full);
+        CHILD_CHECK(f, isOneErrorLine(output.text()));
+    }));
+}
+
+// Standard output that cannot take the error line: closed, a pipe nobody
+// reads, a full device. WriteWaveHeader still just returns 0, and no SIGPIPE
+// reaches the process, whether it has a handler or the default action.
+TEST_F(Faults, StandardOutputThatCannotTakeTheErrorLine)
+{
+    const std::string name = dir.file("input.wav");
+    const Bytes original = scratch::waveFile(scratch::header(1, 2, 16), scratch::pattern(20));
+    scratch::writeAll(name, original);
+
+    enum class Output { Closed, BrokenPipe, BrokenPipeWithHandler, Full };
+    for (Output kind : {Output::Closed, Output::BrokenPipe, Output::BrokenPipeWithHandler, Output::Full}) {
+        EXPECT_TRUE(inChild([&](Failures &f) {
+            static volatile sig_atomic_t handled = 0;
+            // Opened first, so that it does not take over a freed descriptor 1.
+            PlenvoxHandle in = OpenSampleFile(name.c_str());
+            switch (kind) {
+            case Output::Closed:
+                close(STDOUT_FILENO);
+                break;
+            case Output::BrokenPipe:
+            case Output::BrokenPipeWithHandler: {
+                int p[2];
+                CHILD_CHECK(f, pipe(p) == 0);
+                close(p[0]);
+                dup2(p[1], STDOUT_FILENO);
+                close(p[1]);
+                if (kind == Output::BrokenPipeWithHandler)
+                    signal(SIGPIPE, [](int) { handled = 1; });
+                else
+                    signal(SIGPIPE, SIG_DFL);
+                break;
+            }
+            case Output::Full:
+                dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            }
+            sigset_t maskBefore, maskAfter, pending;
+            sigprocmask(SIG_BLOCK, nullptr, &maskBefore);
+
+            // A read-only handle: the first header write fails.
+            WaveHeader h = scratch::header(1, 2, 16);
+            CHILD_CHECK(f, WriteWaveHeader(in, &h, 10) == 0);
+            CHILD_CHECK(f, WriteWaveHeader(in, &h, 10) == 0);
+            close(in);
+
+            sigprocmask(SIG_BLOCK, nullptr, &maskAfter);
+            sigpending(&pending);
+            CHILD_CHECK(f, sigismember(&maskAfter, SIGPIPE) == sigismember(&maskBefore, SIGPIPE));
+            CHILD_CHECK(f, !sigismember(&pending, SIGPIPE));
+            CHILD_CHECK(f, handled == 0);
+        })) << "output kind " << static_cast<int>(kind);
+    }
+    EXPECT_EQ(scratch::readAll(name), original);
+}
+
+// Files cut at every length: the header is found only when whole, and the
+// block reads give exactly the whole items that remain.
+TEST_F(Faults, FilesEndingAnywhereInTheHeaderOrTheBlock)
+{
+    struct Layout {
+        const char *what;
+        WaveHeader header;
+        Bytes extraChunk;          // placed between the format and data chunks
+    };
+    const Bytes list = {'L', 'I', 'S', 'T', 6, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+    const Layout layouts[] = {
+        {"8-bit", scratch::header(1, 1, 8), {}},
+        {"16-bit", scratch::header(1, 2, 16), {}},
+        {"24-bit, 18-byte format", scratch::header(1, 3, 24, 18), {}},
+        {"float with a chunk before the data", scratch::header(3, 4, 32), list},
+        {"14-byte format", scratch::header(1, 2, 16, 14), {}},
+    };
+    for (const Layout &layout : layouts) {
+        EXPECT_TRUE(inChild([&](Failures &f) {
+            const WaveHeader &h = layout.header;
+            constexpr uint32_t kDataBytes = 40;
+            Bytes whole = scratch::waveFile(h, scratch::pattern(kDataBytes, 3));
+            whole.insert(whole.begin() + 20 + h.fmtSize, layout.extraChunk.begin(),
+                         layout.extraChunk.end());
+            const uint32_t dataAt = 28 + h.fmtSize + static_cast<uint32_t>(layout.extraChunk.size());
+            const uint32_t align = h.nBlockAlign;
+            const uint32_t declared = kDataBytes / align;
+
+            // Items as the whole file gives them.
+            const std::string name = dir.file("cut.wav");
+            scratch::writeAll(name, whole);
+            std::vector<int32_t> reference(declared);
+            {
+                PlenvoxHandle in = OpenSampleFile(name.c_str());
+                WaveHeader r{};
+                uint32_t count = 0;
+                CHILD_CHECK(f, ReadWaveHeader(in, &r, &count) == dataAt);
+                CHILD_CHECK(f, ReadIntBlock(in, reference.data(), declared, &r) == declared);
+                close(in);
+            }
+
+            for (uint32_t length = 0; length <= whole.size(); ++length) {
+                scratch::writeAll(name, Bytes(whole.begin(), whole.begin() + length));
+                const std::string at = std::string(" [") + layout.what + ", length " +
+                                       std::to_string(length) + "]";
+                PlenvoxHandle in = OpenSampleFile(name.c_str());
+                WaveHeader r{};
+                uint32_t count = 12345;
+                const uint32_t position = ReadWaveHeader(in, &r, &count);
+                if (length < dataAt) {
+                    f.check(position == 0 && count == 0, "header not found" + at);
+                    close(in);
+                    continue;
+                }
+                f.check(position == dataAt && count == declared, "header found" + at);
+                const uint32_t left = length - dataAt;
+                // Exactly the room asked for, one item more than the file holds.
+                std::vector<int32_t> items(declared + 1, -1);
+                const uint32_t got = ReadIntBlock(in, items.data(), declared + 1, &r);
+                f.check(got == left / align, "whole items" + at);
+                f.check(std::equal(items.begin(), items.begin() + std::min(got, declared),
+                                   reference.begin()),
+                        "item values" + at);
+                f.check(std::all_of(items.begin() + got, items.end(), [](int32_t v) { return v == -1; }),
+                        "nothing stored past the items read" + at);
+
+                std::vector<float> floats(declared + 1);
+                f.check(ResetFilePointer(in) == 0 && MoveFilePointer(in, static_cast<int32_t>(dataAt)) == dataAt,
+                        "back to the first sample" + at);
+                f.check(ReadFloatBlock(in, floats.data(), kDataBytes / 4 + 1) == left / 4,
+                        "whole floats" + at);
+                close(in);
+            }
+        })) << layout.what;
+    }
+}
+
+// Handles that are not open, and handles of the wrong direction.
+TEST_F(Faults, InvalidHandles)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        CapturedOutput output;
+        const int closed = open("/dev/null", O_RDONLY);
+        close(closed);
+        for (PlenvoxHandle bad : {PLENVOX_INVALID_HANDLE, closed, 1 << 20}) {
+            WaveHeader h = scratch::header(1, 2, 16);
+            uint32_t count = 77;
+            int32_t slots[4] = {1, 2, 3, 4};
+            float samples[4] = {};
+            const std::string at = " [handle " + std::to_string(bad) + "]";
+            f.check(ReadWaveHeader(bad, &h, &count) == 0 && count == 0, "ReadWaveHeader" + at);
+            f.check(ReadIntBlock(bad, slots, 4, &h) == 0, "ReadIntBlock" + at);
+            f.check(WriteIntBlock(bad, slots, 4, &h) == 0, "WriteIntBlock" + at);
+            f.check(ReadFloatBlock(bad, samples, 4) == 0, "ReadFloatBlock" + at);
+            f.check(WriteFloatBlock(bad, samples, 4) == 0, "WriteFloatBlock" + at);
+            f.check(GetFilePointer(bad) == PLENVOX_BAD_POSITION, "GetFilePointer" + at);
+            f.check(MoveFilePointer(bad, 4) == PLENVOX_BAD_POSITION, "MoveFilePointer" + at);
+            f.check(ResetFilePointer(bad) == PLENVOX_BAD_POSITION, "ResetFilePointer" + at);
+            f.check(output.text().empty(), "nothing printed before the header write" + at);
+            f.check(WriteWaveHeader(bad, &h, 4) == 0, "WriteWaveHeader" + at);
+            f.check(isOneErrorLine(output.text()), "one error line" + at);
+            output.clear();
+        }
+    }));
+}
+
+TEST_F(Faults, HandlesOfTheWrongDirection)
+{
+    const std::string name = dir.file("input.wav");
+    const Bytes original = scratch::waveFile(scratch::header(1, 2, 16), scratch::pattern(20));
+    scratch::writeAll(name, original);
+    const std::string created = dir.file("created.wav");
+
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        CapturedOutput output;
+        int32_t slots[4] = {1, 2, 3, 4};
+        float samples[4] = {};
+
+        PlenvoxHandle in = OpenSampleFile(name.c_str());
+        WaveHeader h = scratch::header(1, 2, 16);
+        CHILD_CHECK(f, WriteWaveHeader(in, &h, 4) == 0);
+        CHILD_CHECK(f, WriteIntBlock(in, slots, 4, &h) == 0);
+        CHILD_CHECK(f, WriteFloatBlock(in, samples, 4) == 0);
+        close(in);
+        CHILD_CHECK(f, isOneErrorLine(output.text()));
+
+        PlenvoxHandle out = CreateSampleFile(created.c_str(), 1);
+        uint32_t count = 77;
+        CHILD_CHECK(f, ReadWaveHeader(out, &h, &count) == 0 && count == 0);
+        CHILD_CHECK(f, ReadIntBlock(out, slots, 4, &h) == 0);
+        CHILD_CHECK(f, ReadFloatBlock(out, samples, 4) == 0);
+        close(out);
+    }));
+    EXPECT_EQ(scratch::readAll(name), original);
+}
+
+// Names that do not exist or cannot be created give the invalid handle and
+// leave what exists as it was.
+TEST_F(Faults, NamesThatDoNotExistOrCannotBeCreated)
+{
+    const std::string existing = dir.file("existing.wav");
+    const Bytes original = scratch::pattern(50);
+    scratch::writeAll(existing, original);
+    const std::string tooLong = dir.file(std::string(5000, 'x'));
+
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        for (const std::string &name :
+             {dir.file("missing.wav"), std::string(), existing + "/inside.wav", tooLong,
+              dir.file("no-such-directory/file.wav")})
+            f.check(OpenSampleFile(name.c_str()) == PLENVOX_INVALID_HANDLE, "open " + name.substr(0, 80));
+        for (uint8_t overwrite : {uint8_t{0}, uint8_t{1}})
+            for (const std::string &name :
+                 {std::string(), existing + "/inside.wav", tooLong, dir.file("no-such-directory/f.wav"),
+                  dir.file("")})
+                f.check(CreateSampleFile(name.c_str(), overwrite) == PLENVOX_INVALID_HANDLE,
+                        "create " + name.substr(0, 80));
+        f.check(CreateSampleFile(existing.c_str(), 0) == PLENVOX_INVALID_HANDLE, "create existing");
+    }));
+    EXPECT_EQ(scratch::readAll(existing), original);
+}
+
+// A directory opened by name reads as nothing.
+TEST_F(Faults, DirectoryInsteadOfAFile)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        const std::string name = dir.file("");
+        PlenvoxHandle in = OpenSampleFile(name.c_str());
+        if (in == PLENVOX_INVALID_HANDLE)
+            return;
+        WaveHeader h = scratch::header(1, 2, 16);
+        uint32_t count = 77;
+        int32_t slots[4];
+        float samples[4];
+        CHILD_CHECK(f, ReadWaveHeader(in, &h, &count) == 0 && count == 0);
+        CHILD_CHECK(f, ReadIntBlock(in, slots, 4, &h) == 0);
+        CHILD_CHECK(f, ReadFloatBlock(in, samples, 4) == 0);
+        close(in);
+    }));
+}
+
+} // namespace

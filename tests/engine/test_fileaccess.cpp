@@ -1,0 +1,154 @@
+// Opening, creating and positioning files.
+#include "Plenvox.h"
+#include "file_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::Bytes;
+
+class FileAccess : public testsupport::ScratchDir {};
+
+TEST_F(FileAccess, OpenFailsForAMissingFile)
+{
+    errno = 0;
+    EXPECT_EQ(OpenSampleFile(path("missing.wav").c_str()), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(FileAccess, OpenGivesAReadOnlyHandleAtTheStart)
+{
+    const std::string p = writeFile("in.wav", Bytes{1, 2, 3, 4});
+    const PlenvoxHandle h = OpenSampleFile(p.c_str());
+    ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(GetFilePointer(h), 0u);
+    EXPECT_EQ(write(h, "x", 1), -1);
+    EXPECT_NE(fcntl(h, F_GETFD) & FD_CLOEXEC, 0);
+    close(h);
+    EXPECT_EQ(readFile(p), (Bytes{1, 2, 3, 4}));
+}
+
+TEST_F(FileAccess, CreateWithoutOverwriteKeepsAnExistingFile)
+{
+    const std::string p = writeFile("out.wav", Bytes{9, 9, 9});
+    errno = 0;
+    EXPECT_EQ(CreateSampleFile(p.c_str(), 0), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(readFile(p), (Bytes{9, 9, 9}));
+}
+
+TEST_F(FileAccess, CreateWithoutOverwriteMakesANewEmptyFile)
+{
+    const std::string p = path("new.wav");
+    const mode_t oldMask = umask(022);
+    const PlenvoxHandle h = CreateSampleFile(p.c_str(), 0);
+    umask(oldMask);
+    ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
+    char c;
+    EXPECT_EQ(read(h, &c, 1), -1);   // write only
+    close(h);
+    struct stat info {};
+    ASSERT_EQ(stat(p.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(FileAccess, CreateWithOverwriteTruncatesAnyNonzeroFlag)
+{
+    for (uint8_t overwrite : {1, 2, 255}) {
+        const std::string p = writeFile("out.wav", Bytes(100, 7));
+        const PlenvoxHandle h = CreateSampleFile(p.c_str(), overwrite);
+        ASSERT_NE(h, PLENVOX_INVALID_HANDLE) << int{overwrite};
+        EXPECT_EQ(GetFilePointer(h), 0u);
+        close(h);
+        EXPECT_TRUE(readFile(p).empty()) << int{overwrite};
+    }
+}
+
+TEST_F(FileAccess, ReadersShareAFileAndKeepWritersOut)
+{
+    const std::string p = writeFile("shared.wav", Bytes(16, 1));
+    const PlenvoxHandle first = OpenSampleFile(p.c_str());
+    const PlenvoxHandle second = OpenSampleFile(p.c_str());
+    EXPECT_NE(first, PLENVOX_INVALID_HANDLE);
+    EXPECT_NE(second, PLENVOX_INVALID_HANDLE);
+    errno = 0;
+    EXPECT_EQ(CreateSampleFile(p.c_str(), 1), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    // The refused writer took nothing away from the readers.
+    EXPECT_EQ(readFile(p).size(), 16u);
+    close(first);
+    close(second);
+}
+
+TEST_F(FileAccess, AWriterHasTheFileAlone)
+{
+    const std::string p = path("alone.wav");
+    const PlenvoxHandle writer = CreateSampleFile(p.c_str(), 1);
+    ASSERT_NE(writer, PLENVOX_INVALID_HANDLE);
+    ASSERT_EQ(write(writer, "abcd", 4), 4);
+    EXPECT_EQ(OpenSampleFile(p.c_str()), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    EXPECT_EQ(CreateSampleFile(p.c_str(), 1), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(readFile(p), (Bytes{'a', 'b', 'c', 'd'}));
+    close(writer);
+    const PlenvoxHandle reader = OpenSampleFile(p.c_str());
+    EXPECT_NE(reader, PLENVOX_INVALID_HANDLE);
+    close(reader);
+}
+
+TEST_F(FileAccess, PositionsMoveAndFailWithoutMoving)
+{
+    const std::string p = writeFile("pos.wav", Bytes(50, 0));
+    const PlenvoxHandle h = OpenSampleFile(p.c_str());
+    ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
+
+    EXPECT_EQ(MoveFilePointer(h, -1), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(GetFilePointer(h), 0u);
+    EXPECT_EQ(MoveFilePointer(h, 20), 20u);
+    EXPECT_EQ(MoveFilePointer(h, -5), 15u);
+    EXPECT_EQ(MoveFilePointer(h, -16), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(GetFilePointer(h), 15u);
+    // Past the end is allowed and does not grow the file.
+    EXPECT_EQ(MoveFilePointer(h, 1000), 1015u);
+    EXPECT_EQ(readFile(p).size(), 50u);
+    EXPECT_EQ(ResetFilePointer(h), 0u);
+    EXPECT_EQ(GetFilePointer(h), 0u);
+
+    // The last 32-bit value is the failure value, never a position.
+    EXPECT_EQ(MoveFilePointer(h, INT32_MAX), 2147483647u);
+    EXPECT_EQ(MoveFilePointer(h, INT32_MAX), 4294967294u);
+    EXPECT_EQ(MoveFilePointer(h, 1), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(GetFilePointer(h), 4294967294u);
+    EXPECT_EQ(MoveFilePointer(h, INT32_MIN), 2147483646u);
+    close(h);
+}
+
+TEST_F(FileAccess, PositionsBeyondThirtyTwoBitsAreNotReported)
+{
+    const std::string p = writeFile("far.wav", Bytes{});
+    const PlenvoxHandle h = OpenSampleFile(p.c_str());
+    ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
+    ASSERT_EQ(lseek(h, off_t{1} << 33, SEEK_SET), off_t{1} << 33);
+    EXPECT_EQ(GetFilePointer(h), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(MoveFilePointer(h, -1), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(lseek(h, 0, SEEK_CUR), off_t{1} << 33);
+    EXPECT_EQ(ResetFilePointer(h), 0u);
+    close(h);
+}
+
+TEST(FileAccessHandles, InvalidHandlesFail)
+{
+    EXPECT_EQ(GetFilePointer(PLENVOX_INVALID_HANDLE), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(MoveFilePointer(PLENVOX_INVALID_HANDLE, 4), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(ResetFilePointer(PLENVOX_INVALID_HANDLE), PLENVOX_BAD_POSITION);
+}
+
+} // namespace

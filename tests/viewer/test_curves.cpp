@@ -1,0 +1,150 @@
+// Values of the four limiter curves and their shaping functions.
+#include "curves.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct NamedCurve {
+    const char *name;
+    float (*curve)(const CurveSettings &, float);
+};
+
+const NamedCurve kCurves[] = {
+    {"TanhCurve", TanhCurve},
+    {"ArcTanCurve", ArcTanCurve},
+    {"RatioCurve", RatioCurve},
+    {"TriSinCurve", TriSinCurve},
+};
+
+const AutoLimitState kStates[] = {cbUnchecked, cbChecked, cbGrayed};
+
+CurveSettings Settings(float boost, float limit, AutoLimitState state)
+{
+    CurveSettings s;
+    s.BoostFactor = boost;
+    s.LimitFactor = limit;
+    s.AutoLimit = state;
+    return s;
+}
+
+} // namespace
+
+TEST(ShapingFunctions, RatioClipValues)
+{
+    EXPECT_EQ(RatioClip(1.0f), 0.5f);
+    EXPECT_EQ(RatioClip(3.0f), 0.75f);
+    EXPECT_EQ(RatioClip(-3.0f), -0.75f);
+    EXPECT_EQ(RatioClip(0.0f), 0.0f);
+    EXPECT_EQ(RatioClip(-1e30f), -1.0f); // below 1 only before rounding
+}
+
+TEST(ShapingFunctions, TriSinValues)
+{
+    EXPECT_EQ(TriSin(1.0f), 0.980794966f);
+    EXPECT_EQ(TriSin(-1.0f), -TriSin(1.0f));
+    EXPECT_EQ(TriSin(0.0f), 0.0f);
+}
+
+TEST(Curves, StartSettingsAtFullScale)
+{
+    const float L = 0.96f;
+    struct Case {
+        AutoLimitState state;
+        float tanh, atan, ratio, trisin;
+    } cases[] = {
+        {cbChecked, L, L, L, L},
+        {cbUnchecked, 0.955253f, 0.832205f, 0.72f, 0.941563f},
+        {cbGrayed, 0.955253f, L, 0.72f, 0.941563f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        const CurveSettings s = Settings(3.0f, L, c.state);
+        EXPECT_NEAR(TanhCurve(s, 1.0f), c.tanh, 1e-6);
+        EXPECT_NEAR(ArcTanCurve(s, 1.0f), c.atan, 1e-6);
+        EXPECT_NEAR(RatioCurve(s, 1.0f), c.ratio, 1e-6);
+        EXPECT_NEAR(TriSinCurve(s, 1.0f), c.trisin, 1e-6);
+    }
+}
+
+// Normalising makes full scale give the limit factor to the last bit.
+TEST(Curves, NormalisedGivesLimitExactly)
+{
+    for (float boost : {1.0f, 3.0f, 7.3f, 20.0f}) {
+        for (float limit : {0.01f, 0.96f, 1.5f}) {
+            const CurveSettings s = Settings(boost, limit, cbChecked);
+            SCOPED_TRACE(std::to_string(boost) + " " + std::to_string(limit));
+            EXPECT_EQ(TanhCurve(s, 1.0f), limit);
+            EXPECT_EQ(ArcTanCurve(s, 1.0f), limit);
+            EXPECT_EQ(RatioCurve(s, 1.0f), limit);
+            EXPECT_EQ(TriSinCurve(s, 1.0f), limit);
+        }
+    }
+}
+
+TEST(Curves, StartSettingsAtHalfScale)
+{
+    const CurveSettings s = Settings(3.0f, 0.96f, cbChecked);
+    EXPECT_NEAR(TanhCurve(s, 0.5f), 0.873261f, 1e-6);
+    EXPECT_NEAR(ArcTanCurve(s, 0.5f), 0.755362f, 1e-6);
+    EXPECT_NEAR(RatioCurve(s, 0.5f), 0.768f, 1e-6);
+    EXPECT_NEAR(TriSinCurve(s, 0.5f), 0.871562f, 1e-6);
+}
+
+TEST(Curves, HighestFactorsGoBeyondFullScale)
+{
+    const CurveSettings s = Settings(20.0f, 1.5f, cbUnchecked);
+    EXPECT_EQ(TanhCurve(s, 1.0f), 1.5f);
+    EXPECT_NEAR(ArcTanCurve(s, 1.0f), 1.469614f, 1e-6);
+    EXPECT_NEAR(RatioCurve(s, 1.0f), 1.428571f, 1e-6);
+    EXPECT_NEAR(TriSinCurve(s, 1.0f), 1.471192f, 1e-6);
+}
+
+// RatioClip takes a float, so B * x is rounded before it is shaped. With
+// B = 1.1 and x = 0.1 the unrounded product would give 0.0990990996.
+TEST(Curves, RatioCurveRoundsBoostedInput)
+{
+    const CurveSettings s = Settings(1.1f, 1.0f, cbUnchecked);
+    EXPECT_EQ(RatioCurve(s, 0.1f), 0.0990991071f);
+}
+
+TEST(Curves, ZeroInputAndZeroLimit)
+{
+    for (const NamedCurve &c : kCurves) {
+        for (AutoLimitState state : kStates) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
+            EXPECT_EQ(c.curve(Settings(3.0f, 0.96f, state), 0.0f), 0.0f);
+            const CurveSettings silent = Settings(3.0f, 0.0f, state);
+            for (float x : {-1.0f, 0.01f, 0.5f, 1.0f})
+                EXPECT_EQ(c.curve(silent, x), 0.0f);
+        }
+    }
+}
+
+TEST(Curves, AreOdd)
+{
+    for (const NamedCurve &c : kCurves) {
+        for (AutoLimitState state : kStates) {
+            for (float boost : {1.0f, 3.0f, 20.0f}) {
+                const CurveSettings s = Settings(boost, 0.96f, state);
+                for (float x : {0.01f, 0.1f, 0.37f, 0.5f, 1.0f}) {
+                    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
+                    EXPECT_EQ(c.curve(s, -x), -c.curve(s, x));
+                }
+            }
+        }
+    }
+}
+
+TEST(Curves, TriSinIgnoresBoost)
+{
+    for (AutoLimitState state : kStates) {
+        for (float x : {0.01f, 0.25f, 0.5f, 1.0f}) {
+            const float reference = TriSinCurve(Settings(1.0f, 0.96f, state), x);
+            for (float boost : {1.1f, 3.0f, 20.0f})
+                EXPECT_EQ(TriSinCurve(Settings(boost, 0.96f, state), x), reference);
+        }
+    }
+}

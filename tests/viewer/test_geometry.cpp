@@ -1,0 +1,149 @@
+// Pixel points of the curves and of the gain line.
+#include "geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct NamedCurve {
+    const char *name;
+    CurveFunction curve;
+};
+
+// In the order the plot draws them.
+const NamedCurve kCurves[] = {
+    {"TriSinCurve", TriSinCurve},
+    {"TanhCurve", TanhCurve},
+    {"ArcTanCurve", ArcTanCurve},
+    {"RatioCurve", RatioCurve},
+};
+
+const AutoLimitState kStates[] = {cbUnchecked, cbChecked, cbGrayed};
+const DisplayStyle kStyles[] = {dsLinear, dsLogarithmic};
+
+CurveSettings Settings(float boost, float limit, AutoLimitState state)
+{
+    CurveSettings s;
+    s.BoostFactor = boost;
+    s.LimitFactor = limit;
+    s.AutoLimit = state;
+    return s;
+}
+
+CurvePoints Points(CurveFunction curve, const CurveSettings &s, DisplayStyle style)
+{
+    CurvePoints points;
+    FillCurvePoints(points, curve, s, style);
+    return points;
+}
+
+} // namespace
+
+TEST(Geometry, RoundsTiesToEven)
+{
+    EXPECT_EQ(RoundPixel(2.5L), 2);
+    EXPECT_EQ(RoundPixel(3.5L), 4);
+    EXPECT_EQ(RoundPixel(-2.5L), -2);
+    EXPECT_EQ(RoundPixel(-752.4999L), -752);
+}
+
+TEST(Geometry, StartSettings)
+{
+    const CurveSettings s = Settings(3.0f, 0.96f, cbChecked);
+    for (const NamedCurve &c : kCurves) {
+        SCOPED_TRACE(c.name);
+        const CurvePoints linear = Points(c.curve, s, dsLinear);
+        EXPECT_EQ(linear.front(), QPoint(0, 400));
+        EXPECT_EQ(linear.back(), QPoint(400, 16));
+        EXPECT_EQ(Points(c.curve, s, dsLogarithmic).front(), QPoint(400, 4));
+    }
+
+    const GainLine linear = GainLinePoints(s, dsLinear);
+    EXPECT_EQ(linear.from, QPoint(0, 400));
+    EXPECT_EQ(linear.to, QPoint(400, -752));
+    const GainLine log = GainLinePoints(s, dsLogarithmic);
+    EXPECT_EQ(log.from, QPoint(400, -92));
+    EXPECT_EQ(log.to, QPoint(0, 308));
+}
+
+TEST(Geometry, StartFactorsUnnormalised)
+{
+    const CurveSettings s = Settings(3.0f, 0.96f, cbUnchecked);
+    // In the order of kCurves.
+    const QPoint linearLast[] = {{400, 23}, {400, 18}, {400, 67}, {400, 112}};
+    const QPoint logFirst[] = {{400, 5}, {400, 4}, {400, 16}, {400, 29}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(kCurves[k].name);
+        EXPECT_EQ(Points(kCurves[k].curve, s, dsLinear).back(), linearLast[k]);
+        EXPECT_EQ(Points(kCurves[k].curve, s, dsLogarithmic).front(), logFirst[k]);
+    }
+}
+
+TEST(Geometry, ZeroLimitLiesOnTheBottomRowOrBelow)
+{
+    for (AutoLimitState state : kStates) {
+        const CurveSettings s = Settings(3.0f, 0.0f, state);
+        for (const NamedCurve &c : kCurves) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
+            for (const QPoint &p : Points(c.curve, s, dsLinear))
+                EXPECT_EQ(p.y(), 400);
+            for (const QPoint &p : Points(c.curve, s, dsLogarithmic))
+                EXPECT_EQ(p.y(), 2560);
+        }
+        const GainLine linear = GainLinePoints(s, dsLinear);
+        EXPECT_EQ(linear.from, QPoint(0, 400));
+        EXPECT_EQ(linear.to, QPoint(400, 400));
+        const GainLine log = GainLinePoints(s, dsLogarithmic);
+        EXPECT_EQ(log.from, QPoint(400, 2560));
+        EXPECT_EQ(log.to, QPoint(0, 2960));
+    }
+}
+
+TEST(Geometry, HighestGainEndsFarAboveTheTop)
+{
+    const CurveSettings s = Settings(20.0f, 1.5f, cbUnchecked);
+    EXPECT_EQ(GainLinePoints(s, dsLinear).to, QPoint(400, -11600));
+    // dB(30) = 29.542425 dB.
+    EXPECT_EQ(GainLinePoints(s, dsLogarithmic).from, QPoint(400, -295));
+    EXPECT_EQ(GainLinePoints(s, dsLogarithmic).to, QPoint(0, 105));
+}
+
+TEST(Geometry, PointsAreFourPixelsApart)
+{
+    const CurveSettings s;
+    for (DisplayStyle style : kStyles) {
+        const CurvePoints points = Points(TanhCurve, s, style);
+        for (int i = 0; i < kCurvePointCount; ++i)
+            EXPECT_EQ(points[i].x(), style == dsLinear ? 4 * i : 400 - 4 * i);
+    }
+    // Point 50 is half scale, or -20 dB.
+    EXPECT_EQ(CurveX(50, dsLinear), 200);
+    EXPECT_EQ(CurveX(50, dsLogarithmic), 200);
+    EXPECT_EQ(CurveInput(50, dsLinear), 0.5f);
+    EXPECT_EQ(std::fabs(CurveInput(50, dsLogarithmic)), 0.1f);
+    EXPECT_EQ(std::fabs(CurveInput(0, dsLogarithmic)), 1.0f);
+    EXPECT_EQ(std::fabs(CurveInput(100, dsLogarithmic)), 0.01f);
+}
+
+// The logarithmic inputs come from dB1, whose sign the plot must not show:
+// the curves are odd and dB drops the sign again.
+TEST(Geometry, LogarithmicPointsIgnoreTheSignOfTheInput)
+{
+    for (AutoLimitState state : kStates) {
+        for (float boost : {1.0f, 3.0f, 20.0f}) {
+            const CurveSettings s = Settings(boost, 0.96f, state);
+            for (const NamedCurve &c : kCurves) {
+                const CurvePoints points = Points(c.curve, s, dsLogarithmic);
+                for (int i = 0; i < kCurvePointCount; ++i) {
+                    const float x = CurveInput(i, dsLogarithmic);
+                    SCOPED_TRACE(std::string(c.name) + " point " + std::to_string(i));
+                    EXPECT_EQ(CurveY(c.curve(s, -x), dsLogarithmic), points[i].y());
+                    EXPECT_EQ(CurveY(c.curve(s, x), dsLogarithmic), points[i].y());
+                }
+            }
+        }
+    }
+}

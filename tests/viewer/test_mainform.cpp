@@ -1,0 +1,344 @@
+// The main window driven as a user would: sliders, keys, access keys and the
+// pictures they leave in the plot.
+#include "mainform.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QtTest>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QImage expectedPlot(const CurveSettings &settings, DisplayStyle style)
+{
+    QImage image(kGraphSize, kGraphSize, QImage::Format_RGB32);
+    GraphPlot plot;
+    plot.draw(image, settings, style);
+    return image;
+}
+
+CurveSettings settingsOf(float boost, float limit, AutoLimitState autoLimit)
+{
+    CurveSettings s;
+    s.BoostFactor = boost;
+    s.LimitFactor = limit;
+    s.AutoLimit = autoLimit;
+    return s;
+}
+
+// Whether f is the 32-bit float nearest to n / d. f * d is exact in long
+// double, so the distances compare without rounding.
+bool isNearestFloat(float f, int n, int d)
+{
+    auto distance = [&](float g) { return std::fabs(static_cast<long double>(g) * d - n); };
+    return distance(f) < distance(std::nextafter(f, -1.0f))
+        && distance(f) < distance(std::nextafter(f, 100.0f));
+}
+
+const QColor kMarker(255, 0, 255);
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> form;
+
+    template <typename T> T *control(const char *name)
+    {
+        T *widget = form->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+    QImage &bitmap() { return control<ImageView>("GraphImage")->bitmap(); }
+    // Paints over the plot, so that the next redraw shows.
+    void markPlot() { bitmap().fill(kMarker); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(form->windowHandle(), Qt::Key(key), modifiers);
+    }
+
+private slots:
+    void init()
+    {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void startState()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gainscope"));
+        QCOMPARE(form->size(), QSize(673, 465));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(control<QLabel>("BoostValStaticText")->text(), QStringLiteral("3.0 "));
+        QCOMPARE(control<QLabel>("LimitValStaticText")->text(), QStringLiteral(" 0.96"));
+        QCOMPARE(form->settings().BoostFactor, 3.0f);
+        QCOMPARE(std::bit_cast<quint32>(form->settings().LimitFactor), 0x3F75C28Fu);
+        QCOMPARE(form->settings().AutoLimit, cbChecked);
+        QCOMPARE(form->displayStyle(), dsLinear);
+        QCOMPARE(bitmap().size(), QSize(kGraphSize, kGraphSize));
+        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear));
+
+        // The focus rests on the panel, where arrow keys and space do nothing.
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
+        for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Space})
+            press(key);
+        QCOMPARE(form->settings().BoostFactor, 3.0f);
+        QCOMPARE(form->settings().LimitFactor, 0.96f);
+        QCOMPARE(control<QCheckBox>("AutoCheckBox")->checkState(), Qt::Checked);
+    }
+
+    void tabOrder()
+    {
+        const char *order[] = {"BoostTrackBar", "LimitTrackBar", "DStLinearButton", "AutoCheckBox",
+                               "BoostTrackBar"};
+        for (const char *name : order) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), control<QWidget>(name));
+        }
+    }
+
+    void sliderPosition_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("boost");
+        QTest::addColumn<float>("limit");
+        QTest::newRow("boost top") << "BoostTrackBar" << 10 << "20.0 " << 20.0f << 0.96f;
+        QTest::newRow("boost bottom") << "BoostTrackBar" << 200 << "1.0 " << 1.0f << 0.96f;
+        QTest::newRow("boost start") << "BoostTrackBar" << 180 << "3.0 " << 3.0f << 0.96f;
+        QTest::newRow("boost 12.5") << "BoostTrackBar" << 85 << "12.5 " << 12.5f << 0.96f;
+        QTest::newRow("limit top") << "LimitTrackBar" << 0 << " 1.50" << 3.0f << 1.5f;
+        QTest::newRow("limit bottom") << "LimitTrackBar" << 150 << " 0.00" << 3.0f << 0.0f;
+        QTest::newRow("limit start") << "LimitTrackBar" << 54 << " 0.96" << 3.0f << 0.96f;
+        QTest::newRow("limit 0.79") << "LimitTrackBar" << 71 << " 0.79" << 3.0f << 0.79f;
+    }
+
+    // Every position change rewrites the value text and redraws before the
+    // handler returns.
+    void sliderPosition()
+    {
+        QFETCH(QString, slider);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(float, boost);
+        QFETCH(float, limit);
+        const bool isBoost = slider == QLatin1String("BoostTrackBar");
+        auto *trackBar = control<QSlider>(qPrintable(slider));
+        auto *value = control<QLabel>(isBoost ? "BoostValStaticText" : "LimitValStaticText");
+
+        trackBar->setValue(position == 100 ? 101 : 100); // away first, so the next move reports
+        markPlot();
+        trackBar->setValue(position);
+        QCOMPARE(value->text(), text);
+        QCOMPARE(form->settings().BoostFactor, boost);
+        QCOMPARE(form->settings().LimitFactor, limit);
+        QCOMPARE(bitmap(), expectedPlot(settingsOf(boost, limit, cbChecked), dsLinear));
+
+        // The fixed texts at the ends are what the slider shows there.
+        if (position == trackBar->minimum())
+            QCOMPARE(control<QLabel>(isBoost ? "BoostMaxStaticText" : "LimitMaxStaticText")->text(), text);
+        if (position == trackBar->maximum())
+            QCOMPARE(control<QLabel>(isBoost ? "BoostMinStaticText" : "LimitMinStaticText")->text(), text);
+    }
+
+    void everyPositionGivesNearestFloat()
+    {
+        auto *boost = control<QSlider>("BoostTrackBar");
+        for (int position = boost->minimum(); position <= boost->maximum(); ++position) {
+            boost->setValue(position);
+            const int v = 210 - position;
+            QVERIFY2(isNearestFloat(form->settings().BoostFactor, v, 10), qPrintable(QString::number(v)));
+            QCOMPARE(control<QLabel>("BoostValStaticText")->text(),
+                     QString::asprintf("%d.%d ", v / 10, v % 10));
+        }
+        auto *limit = control<QSlider>("LimitTrackBar");
+        for (int position = limit->minimum(); position <= limit->maximum(); ++position) {
+            limit->setValue(position);
+            const int v = 150 - position;
+            QVERIFY2(isNearestFloat(form->settings().LimitFactor, v, 100), qPrintable(QString::number(v)));
+            QCOMPARE(control<QLabel>("LimitValStaticText")->text(),
+                     QString::asprintf(" %d.%02d", v / 100, v % 100));
+        }
+    }
+
+    void sliderKeys_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<float>("factor");
+        QTest::newRow("boost up") << "BoostTrackBar" << int(Qt::Key_Up) << 3.1f;
+        QTest::newRow("boost down") << "BoostTrackBar" << int(Qt::Key_Down) << 2.9f;
+        QTest::newRow("boost page up") << "BoostTrackBar" << int(Qt::Key_PageUp) << 3.2f;
+        QTest::newRow("boost page down") << "BoostTrackBar" << int(Qt::Key_PageDown) << 2.8f;
+        QTest::newRow("boost home") << "BoostTrackBar" << int(Qt::Key_Home) << 20.0f;
+        QTest::newRow("boost end") << "BoostTrackBar" << int(Qt::Key_End) << 1.0f;
+        QTest::newRow("limit up") << "LimitTrackBar" << int(Qt::Key_Up) << 0.97f;
+        QTest::newRow("limit down") << "LimitTrackBar" << int(Qt::Key_Down) << 0.95f;
+        QTest::newRow("limit page up") << "LimitTrackBar" << int(Qt::Key_PageUp) << 0.98f;
+        QTest::newRow("limit page down") << "LimitTrackBar" << int(Qt::Key_PageDown) << 0.94f;
+        QTest::newRow("limit home") << "LimitTrackBar" << int(Qt::Key_Home) << 1.5f;
+        QTest::newRow("limit end") << "LimitTrackBar" << int(Qt::Key_End) << 0.0f;
+    }
+
+    void sliderKeys()
+    {
+        QFETCH(QString, slider);
+        QFETCH(int, key);
+        QFETCH(float, factor);
+        control<QSlider>(qPrintable(slider))->setFocus();
+        press(key);
+        const CurveSettings s = form->settings();
+        QCOMPARE(slider == QLatin1String("BoostTrackBar") ? s.BoostFactor : s.LimitFactor, factor);
+    }
+
+    // The access keys focus the sliders their labels name.
+    void labelAccessKeys()
+    {
+        press(Qt::Key_L, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("LimitTrackBar"));
+        press(Qt::Key_B, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("BoostTrackBar"));
+    }
+
+    void autoLimitCycle()
+    {
+        auto *box = control<QCheckBox>("AutoCheckBox");
+        QCOMPARE(box->toolTip(), QStringLiteral("gray = for Vaskor's algo only (else scaled by Pi/2)"));
+        const struct {
+            Qt::CheckState check;
+            AutoLimitState state;
+        } cycle[] = {{Qt::Unchecked, cbUnchecked}, {Qt::PartiallyChecked, cbGrayed}, {Qt::Checked, cbChecked}};
+        for (const auto &step : cycle) {
+            markPlot();
+            press(Qt::Key_A, Qt::AltModifier);
+            QTRY_COMPARE(box->checkState(), step.check);
+            QCOMPARE(form->settings().AutoLimit, step.state);
+            QTRY_COMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, step.state), dsLinear));
+        }
+    }
+
+    void f5RedrawsFromThePanel()
+    {
+        QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
+        markPlot();
+        press(Qt::Key_F5);
+        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear));
+    }
+
+    void displayStyle()
+    {
+        const char *linear[] = {"LinXMinLabel", "LinXMedLabel", "LinXMaxLabel",
+                                "LinYMinLabel", "LinYMedLabel", "LinYMaxLabel"};
+        const char *logarithmic[] = {"LogXMinLabel", "LogXMedLabel", "LogXMaxLabel",
+                                     "LogYMinLabel", "LogYMedLabel", "LogYMaxLabel"};
+        auto shows = [&](bool linearShown) {
+            for (const char *name : linear)
+                if (control<QLabel>(name)->isVisible() != linearShown)
+                    return false;
+            for (const char *name : logarithmic)
+                if (control<QLabel>(name)->isVisible() == linearShown)
+                    return false;
+            return true;
+        };
+        QVERIFY(shows(true));
+
+        markPlot();
+        press(Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE(form->displayStyle(), dsLogarithmic);
+        QVERIFY(shows(false));
+        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLogarithmic));
+
+        // Clicking the selected item again neither reports nor repaints.
+        QSignalSpy toggled(form->findChild<QButtonGroup *>(), &QButtonGroup::idToggled);
+        QCoreApplication::processEvents();
+        markPlot();
+        QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(toggled.count(), 0);
+        QCOMPARE(form->displayStyle(), dsLogarithmic);
+        QVERIFY(shows(false));
+        QCOMPARE(bitmap().pixelColor(200, 200), kMarker);
+
+        QTest::mouseClick(control<QRadioButton>("DStLinearButton"), Qt::LeftButton);
+        QCOMPARE(form->displayStyle(), dsLinear);
+        QVERIFY(shows(true));
+        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear));
+    }
+
+    // A window shown anew, as after being covered, shows the current plot.
+    void exposureRedraws()
+    {
+        control<QSlider>("LimitTrackBar")->setValue(71);
+        markPlot();
+        form->hide();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.79f, cbChecked), dsLinear));
+    }
+
+    // The whole window as it is painted: the plot unscaled at 56, 32 and the
+    // legend over it.
+    void windowPicture()
+    {
+        const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(673, 465));
+        const QImage plot = expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear);
+        const QPoint origin(56, 32);
+        // The legend's boxes in plot pixels, with the colour of each.
+        const struct {
+            QRect box;
+            QColor colour;
+        } legend[] = {
+            {QRect(338, 330, 53, 13), QColor(192, 192, 192)},
+            {QRect(338, 346, 53, 13), QColor(255, 0, 0)},
+            {QRect(338, 362, 53, 13), QColor(0, 192, 0)},
+            {QRect(338, 378, 53, 13), QColor(64, 64, 255)},
+        };
+        const QRect legendArea = legend[0].box.united(legend[3].box);
+
+        for (int y = 0; y < kGraphSize; ++y)
+            for (int x = 0; x < kGraphSize; ++x)
+                if (!legendArea.contains(x, y) && shot.pixel(origin + QPoint(x, y)) != plot.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("plot pixel %1, %2 differs").arg(x).arg(y)));
+        // Around the plot lies the black panel.
+        for (int i = 0; i < kGraphSize; ++i) {
+            QCOMPARE(shot.pixelColor(origin + QPoint(i, -1)), QColor(Qt::black));
+            QCOMPARE(shot.pixelColor(origin + QPoint(-1, i)), QColor(Qt::black));
+        }
+        // Each legend text is drawn over the plot in its own colour: its
+        // brightest pixel is that colour, scaled by how much the glyph covers.
+        for (const auto &label : legend) {
+            QColor brightest(Qt::black);
+            for (int y = label.box.top(); y <= label.box.bottom(); ++y)
+                for (int x = label.box.left(); x <= label.box.right(); ++x) {
+                    const QColor c = shot.pixelColor(origin + QPoint(x, y));
+                    if (plot.pixelColor(x, y) == Qt::black && qGray(c.rgb()) > qGray(brightest.rgb()))
+                        brightest = c;
+                }
+            const QColor &want = label.colour;
+            const double scale = double(std::max({brightest.red(), brightest.green(), brightest.blue()}))
+                / std::max({want.red(), want.green(), want.blue()});
+            QVERIFY2(scale > 0.5, qPrintable(want.name()));
+            QVERIFY2(std::abs(brightest.red() - want.red() * scale) <= 6
+                         && std::abs(brightest.green() - want.green() * scale) <= 6
+                         && std::abs(brightest.blue() - want.blue() * scale) <= 6,
+                     qPrintable(brightest.name() + QStringLiteral(" for ") + want.name()));
+        }
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "test_mainform.moc"

@@ -1,0 +1,42 @@
+// geometry.h - where the plot puts its curves and lines, as pixel points.
+//
+// Pure functions of the settings and the display style; the painting code
+// draws what they give. Pixel coordinates run from 0 to 400, Y downwards.
+#pragma once
+
+#include "curves.h"
+
+#include <QPoint>
+
+#include <array>
+
+enum DisplayStyle { dsLinear = 0, dsLogarithmic = 1 };
+
+// Points of one curve: 1 % of full scale (linear) or 0.4 dB (logarithmic)
+// apart, 4 pixels apart horizontally.
+constexpr int kCurvePointCount = 101;
+using CurvePoints = std::array<QPoint, kCurvePointCount>;
+
+using CurveFunction = float (*)(const CurveSettings &, float);
+
+// The straight line output = B * L * input.
+struct GainLine {
+    QPoint from;
+    QPoint to;
+};
+
+// Round to nearest, ties to even (the default rounding mode, which nothing
+// here changes).
+int RoundPixel(long double v);
+
+// Input level of point i (0 to 100): i / 100, or the level of -0.4 i dB.
+float CurveInput(int i, DisplayStyle style);
+// X of point i.
+int CurveX(int i, DisplayStyle style);
+// Y of an output level.
+int CurveY(float level, DisplayStyle style);
+
+void FillCurvePoints(CurvePoints &points, CurveFunction curve,
+                     const CurveSettings &settings, DisplayStyle style);
+
+GainLine GainLinePoints(const CurveSettings &settings, DisplayStyle style);
