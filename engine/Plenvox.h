@@ -131,8 +131,9 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
 
 /* Completes the identifiers and sizes of *Header and writes it at the start
  * of the file; the data chunk is given nBlockAlign * SampleCount * nChannels
- * bytes, and the identifiers are set also on failure. Returns the position
- * after the header (44 or 46), or 0 after writing one "*ERROR*: " line to
+ * bytes, and the identifiers are set also on failure. An odd fmtSize is
+ * followed by a zero pad byte. Returns the position after the header (44 for
+ * fmtSize 16, 46 for 17 and 18), or 0 after writing one "*ERROR*: " line to
  * standard output: when a write fails, and,
  * with nothing written, when fmtSize is above 18 or the sizes for
  * SampleCount do not fit in 32 bits. */

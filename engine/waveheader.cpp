@@ -116,10 +116,13 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHead
         plenvox::writeErrorLine(plenvox::kInvalidArgument);
         return 0;
     }
+    // A format body of odd size is followed by a pad byte, as RIFF requires
+    // and as the reader expects.
+    const uint32_t pad = Header->fmtSize & 1u;
     // Sizes that do not fit their 32-bit fields would make a corrupt header.
     const uint64_t dataSize =
         uint64_t{Header->nBlockAlign} * SampleCount * Header->nChannels;
-    const uint64_t riffSize = uint64_t{Header->fmtSize} + 20u + dataSize;
+    const uint64_t riffSize = uint64_t{Header->fmtSize} + pad + 20u + dataSize;
     if (riffSize > UINT32_MAX) {
         plenvox::writeErrorLine(plenvox::kFileTooLarge);
         return 0;
@@ -130,17 +133,21 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHead
     ResetFilePointer(Handle);
 
     const unsigned char *bytes = bytesOf(Header);
+    static const unsigned char padByte = 0;
     const struct {
-        size_t offset;
+        const unsigned char *from;
         size_t size;
     } pieces[] = {
-        {0, 12},                                      // riffId, riffSize, waveId
-        {offsetof(WaveHeader, fmtId), 8},             // fmtId, fmtSize
-        {kFormatBodyOffset, Header->fmtSize},         // the format body
-        {offsetof(WaveHeader, dataId), 8},            // dataId, dataSize
+        {bytes, 12},                                      // riffId, riffSize, waveId
+        {bytes + offsetof(WaveHeader, fmtId), 8},         // fmtId, fmtSize
+        {bytes + kFormatBodyOffset, Header->fmtSize},     // the format body
+        {&padByte, pad},
+        {bytes + offsetof(WaveHeader, dataId), 8},        // dataId, dataSize
     };
     for (const auto &piece : pieces) {
-        if (plenvox::writeFull(Handle, bytes + piece.offset, piece.size).failed) {
+        if (piece.size == 0)
+            continue;
+        if (plenvox::writeFull(Handle, piece.from, piece.size).failed) {
             plenvox::writeErrorLine(plenvox::fileio::lastError());
             return 0;
         }

@@ -43,7 +43,7 @@ bool refused(const WaveHeader &h, uint32_t sampleCount)
 {
     const uint64_t dataSize = uint64_t{h.nBlockAlign} * sampleCount * h.nChannels;
     return h.fmtSize > 18 || dataSize > 0xFFFFFFFFu ||
-           uint64_t{h.fmtSize} + 20 + dataSize > 0xFFFFFFFFu;
+           uint64_t{h.fmtSize} + (h.fmtSize & 1) + 20 + dataSize > 0xFFFFFFFFu;
 }
 
 void checkErrorLine(bool expected)
@@ -63,6 +63,8 @@ std::string headerBytes(const WaveHeader &h)
     const auto *p = reinterpret_cast<const char *>(&h);
     std::string s(p, 20);
     s.append(p + 20, h.fmtSize);
+    if (h.fmtSize % 2)
+        s.push_back('\0');
     s.append(p + 38, 8);
     return s;
 }
@@ -84,11 +86,11 @@ void writeToMemory(const WaveHeader &record, uint32_t sampleCount,
         close(out);
         return;
     }
-    FUZZ_CHECK(position == 28 + record.fmtSize);
+    FUZZ_CHECK(position == 28 + record.fmtSize + (record.fmtSize & 1));
     FUZZ_CHECK(h.riffId == ChunkIdRiff && h.waveId == FormTypeWave);
     FUZZ_CHECK(h.fmtId == ChunkIdFmt && h.dataId == ChunkIdData);
     FUZZ_CHECK(h.dataSize == uint32_t{h.nBlockAlign} * sampleCount * h.nChannels);
-    FUZZ_CHECK(h.riffSize == h.fmtSize + 20 + h.dataSize);
+    FUZZ_CHECK(h.riffSize == h.fmtSize + (h.fmtSize & 1) + 20 + h.dataSize);
     FUZZ_CHECK(std::memcmp(reinterpret_cast<const char *>(&h) + 16,
                            reinterpret_cast<const char *>(&record) + 16, 22) == 0);
     FUZZ_CHECK(file.contents() == headerBytes(h));
@@ -114,9 +116,8 @@ void writeToMemory(const WaveHeader &record, uint32_t sampleCount,
         return;
     FUZZ_CHECK(h.riffSize == contents.size() - 8);
     FUZZ_CHECK(h.dataSize == contents.size() - position);
-    // Read back: a body with wBitsPerSample, of a size with no pad byte after
-    // it (the writer adds none; the reader skips one after an odd size).
-    if (h.fmtSize < 16 || h.fmtSize % 2 != 0 || (h.wFormatTag != 1 && h.wFormatTag != 3))
+    // Read back: a body with wBitsPerSample, and a format the reader counts.
+    if (h.fmtSize < 16 || (h.wFormatTag != 1 && h.wFormatTag != 3))
         return;
     const PlenvoxHandle in = OpenSampleFile(file.path());
     FUZZ_CHECK(in != PLENVOX_INVALID_HANDLE);

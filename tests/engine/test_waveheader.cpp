@@ -258,6 +258,9 @@ TEST_F(WaveHeaderFiles, WritesSizesAndBytes)
         {16, 2, 4, 10, 80, 116, 44},
         {16, 1, 2, 0, 0, 36, 44},
         {0, 1, 2, 5, 10, 30, 28},
+        // An odd body is followed by a pad byte, counted in riffSize.
+        {17, 1, 2, 100, 200, 238, 46},
+        {15, 1, 2, 1, 2, 38, 44},
         // The largest count whose sizes still fit.
         {16, 1, 1, 0xFFFFFFDBu, 0xFFFFFFDBu, 0xFFFFFFFFu, 44},
     };
@@ -277,10 +280,12 @@ TEST_F(WaveHeaderFiles, WritesSizesAndBytes)
         EXPECT_EQ(uint32_t{record.dataSize}, c.dataSize);
         EXPECT_EQ(record.riffSize, c.riffSize);
 
-        // The file holds the record's first 20 bytes, fmtSize body bytes and
-        // the data chunk header.
+        // The file holds the record's first 20 bytes, fmtSize body bytes, a
+        // zero pad byte after an odd body, and the data chunk header.
         const auto *image = reinterpret_cast<const uint8_t *>(&record);
         Bytes expected(image, image + 20 + c.fmtSize);
+        if (c.fmtSize % 2)
+            expected.push_back(0);
         expected.insert(expected.end(), image + 38, image + 46);
         EXPECT_EQ(readFile(p), expected) << "fmtSize " << c.fmtSize;
     }
@@ -306,6 +311,22 @@ TEST_F(WaveHeaderFiles, WrittenHeadersReadBack)
                 EXPECT_EQ(std::memcmp(&in, &out, 38), 0);
                 EXPECT_EQ(uint32_t{in.dataSize}, uint32_t{out.dataSize});
             }
+}
+
+TEST_F(WaveHeaderFiles, OddFormatBodyReadsBack)
+{
+    WaveHeader out = pcmHeader(1, 2, 16);
+    out.fmtSize = 17;
+    const std::string p = path("odd.wav");
+    const PlenvoxHandle w = CreateSampleFile(p.c_str(), 1);
+    ASSERT_EQ(WriteWaveHeader(w, &out, 7), 46u);
+    close(w);
+    WaveHeader in{};
+    uint32_t count = 0;
+    const PlenvoxHandle r = OpenSampleFile(p.c_str());
+    EXPECT_EQ(ReadWaveHeader(r, &in, &count), 46u);
+    close(r);
+    EXPECT_EQ(count, 7u);
 }
 
 TEST_F(WaveHeaderFiles, RewritingTheHeaderKeepsTheSamples)
