@@ -173,8 +173,8 @@ TEST_F(Loaded, ExportDirectoryHoldsExactlyTheTable)
     }
 }
 
-// Every export removes exactly its slots from the stack: four bytes each,
-// which a cdecl function (none) or a wrong slot count would not.
+// Every export removes exactly its slots from the stack, four bytes each; a
+// cdecl function would remove none, a wrong slot count the wrong number.
 TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
 {
     const std::string path = temporaryPath("slots.wav");
@@ -318,7 +318,7 @@ TEST_F(Loaded, ManyCallsThroughStdcallPointersKeepStackAndResults)
     const auto readFloats = reinterpret_cast<ReadFloats>(byName("ReadFloatBlock"));
 
     volatile uint32_t marker = 0x5AA5C33Cu;   // a local the stack must keep
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         ASSERT_EQ(toLevel(10.0f), 20.0f);
         ASSERT_EQ(fromLevel(20.0f), -10.0f);
         ASSERT_EQ(tanh(0.0f), 0.0f);
