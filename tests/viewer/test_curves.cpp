@@ -1,4 +1,5 @@
 // Values of the four limiter curves and their shaping functions.
+#include "curve_cases.h"
 #include "curves.h"
 
 #include <gtest/gtest.h>
@@ -7,28 +8,7 @@
 
 namespace {
 
-struct NamedCurve {
-    const char *name;
-    float (*curve)(const CurveSettings &, float);
-};
 
-const NamedCurve kCurves[] = {
-    {"TanhCurve", TanhCurve},
-    {"ArcTanCurve", ArcTanCurve},
-    {"RatioCurve", RatioCurve},
-    {"TriSinCurve", TriSinCurve},
-};
-
-const AutoLimitState kStates[] = {cbUnchecked, cbChecked, cbGrayed};
-
-CurveSettings Settings(float boost, float limit, AutoLimitState state)
-{
-    CurveSettings s;
-    s.BoostFactor = boost;
-    s.LimitFactor = limit;
-    s.AutoLimit = state;
-    return s;
-}
 
 } // namespace
 
@@ -61,7 +41,7 @@ TEST(Curves, StartSettingsAtFullScale)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.state);
-        const CurveSettings s = Settings(3.0f, L, c.state);
+        const CurveSettings s{3.0f, L, c.state};
         EXPECT_NEAR(TanhCurve(s, 1.0f), c.tanh, 1e-6);
         EXPECT_NEAR(ArcTanCurve(s, 1.0f), c.atan, 1e-6);
         EXPECT_NEAR(RatioCurve(s, 1.0f), c.ratio, 1e-6);
@@ -74,7 +54,7 @@ TEST(Curves, NormalisedGivesLimitExactly)
 {
     for (float boost : {1.0f, 3.0f, 7.3f, 20.0f}) {
         for (float limit : {0.01f, 0.96f, 1.5f}) {
-            const CurveSettings s = Settings(boost, limit, cbChecked);
+            const CurveSettings s{boost, limit, cbChecked};
             SCOPED_TRACE(std::to_string(boost) + " " + std::to_string(limit));
             EXPECT_EQ(TanhCurve(s, 1.0f), limit);
             EXPECT_EQ(ArcTanCurve(s, 1.0f), limit);
@@ -86,7 +66,7 @@ TEST(Curves, NormalisedGivesLimitExactly)
 
 TEST(Curves, StartSettingsAtHalfScale)
 {
-    const CurveSettings s = Settings(3.0f, 0.96f, cbChecked);
+    const CurveSettings s{3.0f, 0.96f, cbChecked};
     EXPECT_NEAR(TanhCurve(s, 0.5f), 0.873261f, 1e-6);
     EXPECT_NEAR(ArcTanCurve(s, 0.5f), 0.755362f, 1e-6);
     EXPECT_NEAR(RatioCurve(s, 0.5f), 0.768f, 1e-6);
@@ -95,7 +75,7 @@ TEST(Curves, StartSettingsAtHalfScale)
 
 TEST(Curves, HighestFactorsGoBeyondFullScale)
 {
-    const CurveSettings s = Settings(20.0f, 1.5f, cbUnchecked);
+    const CurveSettings s{20.0f, 1.5f, cbUnchecked};
     EXPECT_EQ(TanhCurve(s, 1.0f), 1.5f);
     EXPECT_NEAR(ArcTanCurve(s, 1.0f), 1.469614f, 1e-6);
     EXPECT_NEAR(RatioCurve(s, 1.0f), 1.428571f, 1e-6);
@@ -106,7 +86,7 @@ TEST(Curves, HighestFactorsGoBeyondFullScale)
 // B = 1.1 and x = 0.1 the unrounded product would give 0.0990990996.
 TEST(Curves, RatioCurveRoundsBoostedInput)
 {
-    const CurveSettings s = Settings(1.1f, 1.0f, cbUnchecked);
+    const CurveSettings s{1.1f, 1.0f, cbUnchecked};
     EXPECT_EQ(RatioCurve(s, 0.1f), 0.0990991071f);
 }
 
@@ -115,8 +95,8 @@ TEST(Curves, ZeroInputAndZeroLimit)
     for (const NamedCurve &c : kCurves) {
         for (AutoLimitState state : kStates) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
-            EXPECT_EQ(c.curve(Settings(3.0f, 0.96f, state), 0.0f), 0.0f);
-            const CurveSettings silent = Settings(3.0f, 0.0f, state);
+            EXPECT_EQ(c.curve(CurveSettings{3.0f, 0.96f, state}, 0.0f), 0.0f);
+            const CurveSettings silent{3.0f, 0.0f, state};
             for (float x : {-1.0f, 0.01f, 0.5f, 1.0f})
                 EXPECT_EQ(c.curve(silent, x), 0.0f);
         }
@@ -128,7 +108,7 @@ TEST(Curves, AreOdd)
     for (const NamedCurve &c : kCurves) {
         for (AutoLimitState state : kStates) {
             for (float boost : {1.0f, 3.0f, 20.0f}) {
-                const CurveSettings s = Settings(boost, 0.96f, state);
+                const CurveSettings s{boost, 0.96f, state};
                 for (float x : {0.01f, 0.1f, 0.37f, 0.5f, 1.0f}) {
                     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
                     EXPECT_EQ(c.curve(s, -x), -c.curve(s, x));
@@ -142,9 +122,9 @@ TEST(Curves, TriSinIgnoresBoost)
 {
     for (AutoLimitState state : kStates) {
         for (float x : {0.01f, 0.25f, 0.5f, 1.0f}) {
-            const float reference = TriSinCurve(Settings(1.0f, 0.96f, state), x);
+            const float reference = TriSinCurve(CurveSettings{1.0f, 0.96f, state}, x);
             for (float boost : {1.1f, 3.0f, 20.0f})
-                EXPECT_EQ(TriSinCurve(Settings(boost, 0.96f, state), x), reference);
+                EXPECT_EQ(TriSinCurve(CurveSettings{boost, 0.96f, state}, x), reference);
         }
     }
 }

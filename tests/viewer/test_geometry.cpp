@@ -1,4 +1,5 @@
 // Pixel points of the curves and of the gain line.
+#include "curve_cases.h"
 #include "geometry.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,8 @@
 
 namespace {
 
-struct NamedCurve {
-    const char *name;
-    CurveFunction curve;
-};
-
-// In the order the plot draws them.
-const NamedCurve kCurves[] = {
-    {"TriSinCurve", TriSinCurve},
-    {"TanhCurve", TanhCurve},
-    {"ArcTanCurve", ArcTanCurve},
-    {"RatioCurve", RatioCurve},
-};
-
-const AutoLimitState kStates[] = {cbUnchecked, cbChecked, cbGrayed};
 const DisplayStyle kStyles[] = {dsLinear, dsLogarithmic};
 
-CurveSettings Settings(float boost, float limit, AutoLimitState state)
-{
-    CurveSettings s;
-    s.BoostFactor = boost;
-    s.LimitFactor = limit;
-    s.AutoLimit = state;
-    return s;
-}
 
 CurvePoints Points(CurveFunction curve, const CurveSettings &s, DisplayStyle style)
 {
@@ -52,7 +31,7 @@ TEST(Geometry, RoundsTiesToEven)
 
 TEST(Geometry, StartSettings)
 {
-    const CurveSettings s = Settings(3.0f, 0.96f, cbChecked);
+    const CurveSettings s{3.0f, 0.96f, cbChecked};
     for (const NamedCurve &c : kCurves) {
         SCOPED_TRACE(c.name);
         const CurvePoints linear = Points(c.curve, s, dsLinear);
@@ -71,7 +50,7 @@ TEST(Geometry, StartSettings)
 
 TEST(Geometry, StartFactorsUnnormalised)
 {
-    const CurveSettings s = Settings(3.0f, 0.96f, cbUnchecked);
+    const CurveSettings s{3.0f, 0.96f, cbUnchecked};
     // In the order of kCurves.
     const QPoint linearLast[] = {{400, 23}, {400, 18}, {400, 67}, {400, 112}};
     const QPoint logFirst[] = {{400, 5}, {400, 4}, {400, 16}, {400, 29}};
@@ -85,7 +64,7 @@ TEST(Geometry, StartFactorsUnnormalised)
 TEST(Geometry, ZeroLimitLiesOnTheBottomRowOrBelow)
 {
     for (AutoLimitState state : kStates) {
-        const CurveSettings s = Settings(3.0f, 0.0f, state);
+        const CurveSettings s{3.0f, 0.0f, state};
         for (const NamedCurve &c : kCurves) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
             for (const QPoint &p : Points(c.curve, s, dsLinear))
@@ -104,7 +83,7 @@ TEST(Geometry, ZeroLimitLiesOnTheBottomRowOrBelow)
 
 TEST(Geometry, HighestGainEndsFarAboveTheTop)
 {
-    const CurveSettings s = Settings(20.0f, 1.5f, cbUnchecked);
+    const CurveSettings s{20.0f, 1.5f, cbUnchecked};
     EXPECT_EQ(GainLinePoints(s, dsLinear).to, QPoint(400, -11600));
     // dB(30) = 29.542425 dB.
     EXPECT_EQ(GainLinePoints(s, dsLogarithmic).from, QPoint(400, -295));
@@ -134,7 +113,7 @@ TEST(Geometry, LogarithmicPointsIgnoreTheSignOfTheInput)
 {
     for (AutoLimitState state : kStates) {
         for (float boost : {1.0f, 3.0f, 20.0f}) {
-            const CurveSettings s = Settings(boost, 0.96f, state);
+            const CurveSettings s{boost, 0.96f, state};
             for (const NamedCurve &c : kCurves) {
                 const CurvePoints points = Points(c.curve, s, dsLogarithmic);
                 for (int i = 0; i < kCurvePointCount; ++i) {

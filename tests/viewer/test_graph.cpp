@@ -14,14 +14,6 @@ constexpr QRgb kSilver = qRgb(192, 192, 192);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kRedOverSilver = qRgb(255, 192, 192);
 
-CurveSettings Settings(float boost, float limit, AutoLimitState state)
-{
-    CurveSettings s;
-    s.BoostFactor = boost;
-    s.LimitFactor = limit;
-    s.AutoLimit = state;
-    return s;
-}
 
 QImage NewImage(Qt::GlobalColor fill = Qt::white)
 {
@@ -108,7 +100,7 @@ TEST_F(GraphTest, GainLineInSilver)
 // Unchecked, the logarithmic red and lime curves run together below -10 dB.
 TEST_F(GraphTest, RedOverLimeIsYellow)
 {
-    const QImage image = drawn(Settings(3.0f, 0.96f, cbUnchecked), dsLogarithmic);
+    const QImage image = drawn(CurveSettings{3.0f, 0.96f, cbUnchecked}, dsLogarithmic);
     for (int x : {20, 60, 100, 140})
         EXPECT_TRUE(ColumnHas(image, x, kYellow)) << x;
 }
@@ -132,7 +124,7 @@ TEST_F(GraphTest, OnlyMergedColours)
         }
     }
     for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
-        const QImage image = drawn(Settings(7.0f, 1.2f, cbGrayed), style);
+        const QImage image = drawn(CurveSettings{7.0f, 1.2f, cbGrayed}, style);
         for (int y = 0; y < kGraphSize; ++y)
             for (int x = 0; x < kGraphSize; ++x)
                 ASSERT_TRUE(allowed.count(image.pixel(x, y))) << x << "," << y;
@@ -141,7 +133,7 @@ TEST_F(GraphTest, OnlyMergedColours)
 
 TEST_F(GraphTest, RedrawLeavesNothingOfThePreviousPicture)
 {
-    const CurveSettings other = Settings(20.0f, 1.5f, cbUnchecked);
+    const CurveSettings other{20.0f, 1.5f, cbUnchecked};
     for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
         SCOPED_TRACE(style);
         const QImage expected = drawn(kStart, style);
@@ -168,10 +160,10 @@ TEST_F(GraphTest, FastModesGiveTheExactPicture)
 {
     const CurveSettings cases[] = {
         kStart,
-        Settings(3.0f, 0.96f, cbUnchecked),
-        Settings(1.0f, 1.5f, cbGrayed),
-        Settings(20.0f, 1.5f, cbChecked),
-        Settings(12.3f, 0.4f, cbUnchecked),
+        CurveSettings{3.0f, 0.96f, cbUnchecked},
+        CurveSettings{1.0f, 1.5f, cbGrayed},
+        CurveSettings{20.0f, 1.5f, cbChecked},
+        CurveSettings{12.3f, 0.4f, cbUnchecked},
     };
     constexpr auto kSourceOver = QPainter::CompositionMode_SourceOver;
     constexpr auto kOr = QPainter::RasterOp_SourceOrDestination;

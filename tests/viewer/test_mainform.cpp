@@ -25,14 +25,6 @@ QImage expectedPlot(const CurveSettings &settings, DisplayStyle style)
     return image;
 }
 
-CurveSettings settingsOf(float boost, float limit, AutoLimitState autoLimit)
-{
-    CurveSettings s;
-    s.BoostFactor = boost;
-    s.LimitFactor = limit;
-    s.AutoLimit = autoLimit;
-    return s;
-}
 
 // Whether f is the 32-bit float nearest to n / d. f * d is exact in long
 // double, so the distances compare without rounding.
@@ -88,7 +80,7 @@ private slots:
         QCOMPARE(form->settings().AutoLimit, cbChecked);
         QCOMPARE(form->displayStyle(), dsLinear);
         QCOMPARE(bitmap().size(), QSize(kGraphSize, kGraphSize));
-        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
 
         // The focus rests on the panel, where arrow keys and space do nothing.
         QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
@@ -145,7 +137,7 @@ private slots:
         QCOMPARE(value->text(), text);
         QCOMPARE(form->settings().BoostFactor, boost);
         QCOMPARE(form->settings().LimitFactor, limit);
-        QCOMPARE(bitmap(), expectedPlot(settingsOf(boost, limit, cbChecked), dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{boost, limit, cbChecked}, dsLinear));
 
         // The fixed texts at the ends are what the slider shows there.
         if (position == trackBar->minimum())
@@ -226,7 +218,7 @@ private slots:
             press(Qt::Key_A, Qt::AltModifier);
             QTRY_COMPARE(box->checkState(), step.check);
             QCOMPARE(form->settings().AutoLimit, step.state);
-            QTRY_COMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, step.state), dsLinear));
+            QTRY_COMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, step.state}, dsLinear));
         }
     }
 
@@ -235,7 +227,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
         markPlot();
         press(Qt::Key_F5);
-        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
     }
 
     void displayStyle()
@@ -259,7 +251,7 @@ private slots:
         press(Qt::Key_O, Qt::AltModifier);
         QTRY_COMPARE(form->displayStyle(), dsLogarithmic);
         QVERIFY(shows(false));
-        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLogarithmic));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLogarithmic));
 
         // Clicking the selected item again neither reports nor repaints.
         QSignalSpy toggled(form->findChild<QButtonGroup *>(), &QButtonGroup::idToggled);
@@ -275,7 +267,7 @@ private slots:
         QTest::mouseClick(control<QRadioButton>("DStLinearButton"), Qt::LeftButton);
         QCOMPARE(form->displayStyle(), dsLinear);
         QVERIFY(shows(true));
-        QCOMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
     }
 
     // A window shown anew, as after being covered, shows the current plot.
@@ -286,7 +278,7 @@ private slots:
         form->hide();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_COMPARE(bitmap(), expectedPlot(settingsOf(3.0f, 0.79f, cbChecked), dsLinear));
+        QTRY_COMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.79f, cbChecked}, dsLinear));
     }
 
     // The whole window as it is painted: the plot unscaled at 56, 32 and the
@@ -295,7 +287,7 @@ private slots:
     {
         const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), QSize(673, 465));
-        const QImage plot = expectedPlot(settingsOf(3.0f, 0.96f, cbChecked), dsLinear);
+        const QImage plot = expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear);
         const QPoint origin(56, 32);
         // The legend's boxes in plot pixels, with the colour of each.
         const struct {
