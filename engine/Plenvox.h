@@ -120,9 +120,8 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle,
 
 /* Reads up to Count items of Header->nBlockAlign bytes into integer slots;
  * returns the whole items stored (fewer at the end of the file or on a failed
- * read). An item cut off by the end of the file is
- * not stored (its bytes are consumed). 0 when the block align is 0 or wider
- * than a slot's room. */
+ * read). An item cut off by the end of the file is not stored (its bytes
+ * are consumed). 0 when the block align is 0 or wider than a slot's room. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
                                                int32_t *Dest, uint32_t Count,
                                                const WaveHeader *Header);
@@ -134,9 +133,8 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
  * bytes, and the identifiers are set also on failure. An odd fmtSize is
  * followed by a zero pad byte. Returns the position after the header (44 for
  * fmtSize 16, 46 for 17 and 18), or 0 after writing one "*ERROR*: " line to
- * standard output: when a write fails, and,
- * with nothing written, when fmtSize is above 18 or the sizes for
- * SampleCount do not fit in 32 bits. */
+ * standard output: when a write fails, and, with nothing written, when
+ * fmtSize is above 18 or the sizes for SampleCount do not fit in 32 bits. */
 PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
                                                   WaveHeader *Header,
                                                   uint32_t SampleCount);
