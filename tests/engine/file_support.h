@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Plenvox.h"
+#include "wave_record.h"
 
 #include <gtest/gtest.h>
 
@@ -136,21 +137,6 @@ inline int linesStartingWith(const std::string &text, const std::string &prefix)
         start = end + 1;
     }
     return n;
-}
-
-// A record of the given layout with fmtSize 16, PCM unless tag says else.
-inline WaveHeader pcmHeader(uint16_t channels, uint16_t blockAlign, uint16_t bits,
-                            uint16_t tag = 1)
-{
-    WaveHeader h{};
-    h.fmtSize = 16;
-    h.wFormatTag = tag;
-    h.nChannels = channels;
-    h.nSamplesPerSec = 8000;
-    h.nAvgBytesPerSec = 8000u * blockAlign;
-    h.nBlockAlign = blockAlign;
-    h.wBitsPerSample = bits;
-    return h;
 }
 
 } // namespace testsupport

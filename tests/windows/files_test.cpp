@@ -1,6 +1,7 @@
 // The file functions on Win32 handles: sharing, the archive mark, the
 // position limits and the error line with the system's message text.
 #include "Plenvox.h"
+#include "wave_record.h"
 
 #include <gtest/gtest.h>
 
@@ -197,12 +198,7 @@ TEST_F(Win32Files, AFailedHeaderWriteGivesOneLineWithTheSystemsText)
     const std::string p = makeFile("readonly.wav", "unchanged");
     const HANDLE h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    WaveHeader header{};
-    header.fmtSize = 16;
-    header.wFormatTag = 1;
-    header.nChannels = 1;
-    header.nBlockAlign = 2;
-    header.wBitsPerSample = 16;
+    WaveHeader header = testsupport::pcmHeader(1, 2, 16);
     uint32_t result = 1;
     DWORD error = 0;
     const std::string out = captureStandardOutput(path("stdout.txt"), [&] {
@@ -247,14 +243,7 @@ TEST_F(Win32Files, HeaderAndBlocksRoundTripOnWin32Handles)
     const std::string p = path("round.wav");
     const HANDLE out = CreateSampleFile(p.c_str(), 1);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    WaveHeader header{};
-    header.fmtSize = 16;
-    header.wFormatTag = 1;
-    header.nChannels = 1;
-    header.nSamplesPerSec = 8000;
-    header.nAvgBytesPerSec = 16000;
-    header.nBlockAlign = 2;
-    header.wBitsPerSample = 16;
+    WaveHeader header = testsupport::pcmHeader(1, 2, 16);
     const int32_t slots[3] = {0x12340000, -0x10000, 0x7FFF0000};
     EXPECT_EQ(WriteWaveHeader(out, &header, 3), 44u);
     EXPECT_EQ(WriteIntBlock(out, slots, 3, &header), 3u);
@@ -326,12 +315,8 @@ TEST_F(Win32Files, RefusedHeadersGiveTheSystemsTextForTheirReason)
         const std::string p = path(c.code == ERROR_FILE_TOO_LARGE ? "big.wav" : "odd.wav");
         const HANDLE h = CreateSampleFile(p.c_str(), 1);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        WaveHeader header{};
+        WaveHeader header = testsupport::pcmHeader(c.channels, 1, 8);
         header.fmtSize = c.fmtSize;
-        header.wFormatTag = 1;
-        header.nChannels = c.channels;
-        header.nBlockAlign = 1;
-        header.wBitsPerSample = 8;
         uint32_t result = 1;
         const std::string out = captureStandardOutput(path("stdout.txt"), [&] {
             result = WriteWaveHeader(h, &header, c.count);

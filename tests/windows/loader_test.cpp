@@ -2,6 +2,7 @@
 // name and by its ordinal, nothing for another spelling, and the stdcall
 // convention with the slot counts of the export table.
 #include "Plenvox.h"
+#include "wave_record.h"
 
 #include <gtest/gtest.h>
 
@@ -181,12 +182,7 @@ TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
     float block[4] = {0.5f, -0.25f, 0.125f, 0.0f};
     int32_t ints[4] = {};
     float lo = 0.0f, hi = 0.0f;
-    WaveHeader header{};
-    header.fmtSize = 16;
-    header.wFormatTag = 1;
-    header.nChannels = 1;
-    header.nBlockAlign = 2;
-    header.wBitsPerSample = 16;
+    WaveHeader header = testsupport::pcmHeader(1, 2, 16);
     uint32_t count = 0;
     uint16_t version = 0;
     SampleFunction shape = reinterpret_cast<SampleFunction>(byName("TanH"));
