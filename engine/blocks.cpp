@@ -125,8 +125,12 @@ void pack(const int32_t *src, unsigned char *bytes, size_t n, unsigned width, un
 // and no block of 2^30 floats fits there: keep to what size_t can count.
 size_t floatBytes(uint32_t count)
 {
+#if SIZE_MAX / 4 > UINT32_MAX
+    return size_t{count} * sizeof(float);
+#else
     constexpr size_t kMostFloats = SIZE_MAX / sizeof(float);
     return (count < kMostFloats ? size_t{count} : kMostFloats) * sizeof(float);
+#endif
 }
 
 } // namespace
