@@ -1,7 +1,8 @@
 // Sample block transfers between a file and the caller's blocks.
 //
-// The integer transfers move bytes in large requests through a buffer on the
-// stack and unpack or pack the items in tight loops; their results, counts
+// The integer transfers move bytes in requests of a few KiB through a buffer
+// on the stack (small enough for threads with little stack) and unpack or
+// pack the items in tight loops; their results, counts
 // and final positions are those of a transfer that moves one item per
 // request and continues short requests:
 // - a read that ends inside an item neither stores nor counts it; the bytes
@@ -23,8 +24,10 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// Bytes moved per request: a whole number of items of every width 1 to 4.
-constexpr size_t kBufferBytes = 12 * 4096;
+// Bytes moved per request: a whole number of items of every width 1 to 4,
+// and with the rest of a call well inside the 8 KiB of stack that Plenvox.h
+// promises.
+constexpr size_t kBufferBytes = 12 * 512;
 
 // Where an item sits in its 32-bit slot: `offset` low bytes lie below it, and
 // 4 - offset bytes of room are above.
@@ -170,6 +173,7 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int3
     const uint8_t mask = lowByteMask(Header->wBitsPerSample);
     const size_t itemsPerBuffer = kBufferBytes / width;
 
+    const plenvox::fileio::WriteSignalGuard guard;
     unsigned char buffer[kBufferBytes];
     uint32_t written = 0;
     while (written < Count) {
@@ -193,6 +197,7 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle, float *De
 PLENVOX_API uint32_t PLENVOX_CALL WriteFloatBlock(PlenvoxHandle Handle, const float *Src,
                                                   uint32_t Count)
 {
+    const plenvox::fileio::WriteSignalGuard guard;
     const plenvox::Transfer t = plenvox::writeFull(Handle, Src, floatBytes(Count));
     return static_cast<uint32_t>(t.bytes / sizeof(float));
 }

@@ -13,7 +13,7 @@ constexpr char kLineEnd[] = "\n";
 #endif
 } // namespace
 
-void writeErrorLine(fileio::ErrorCode code)
+void writeErrorLine(fileio::ErrorCode code, PlenvoxHandle file)
 {
     static constexpr char kPrefix[] = "*ERROR*: ";
     constexpr size_t kPrefixLength = sizeof kPrefix - 1;
@@ -26,7 +26,7 @@ void writeErrorLine(fileio::ErrorCode code)
     length += fileio::errorText(code, line + length, sizeof line - length - kLineEndLength + 1);
     std::memcpy(line + length, kLineEnd, kLineEndLength);
     length += kLineEndLength;
-    fileio::writeStandardOutput(line, length);
+    fileio::writeStandardOutput(line, length, file);
 }
 
 } // namespace plenvox

@@ -19,7 +19,8 @@ inline constexpr fileio::ErrorCode kInvalidArgument = EINVAL;
 inline constexpr fileio::ErrorCode kFileTooLarge = EFBIG;
 #endif
 
-// Writes the line for code in one request; never fails the caller.
-void writeErrorLine(fileio::ErrorCode code);
+// Writes the line for code in one request, never into `file` (the file
+// being written); never fails the caller.
+void writeErrorLine(fileio::ErrorCode code, PlenvoxHandle file);
 
 } // namespace plenvox

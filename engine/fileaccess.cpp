@@ -8,13 +8,19 @@ namespace plenvox {
 uint32_t movePosition(PlenvoxHandle handle, int64_t distance)
 {
     uint64_t current = 0;
-    if (!fileio::getPosition(handle, &current) || current >= PLENVOX_BAD_POSITION)
+    if (!fileio::getPosition(handle, &current))
         return PLENVOX_BAD_POSITION;
-    // Both terms are far inside 64 bits: the sum cannot overflow.
-    const int64_t target = static_cast<int64_t>(current) + distance;
-    if (target < 0 || target >= static_cast<int64_t>(PLENVOX_BAD_POSITION))
+    // Only the result counts: a move from a position beyond what 32 bits
+    // hold succeeds when it lands below PLENVOX_BAD_POSITION.
+    const uint64_t magnitude = distance < 0 ? 0 - static_cast<uint64_t>(distance)
+                                            : static_cast<uint64_t>(distance);
+    if (distance < 0 && magnitude > current)
         return PLENVOX_BAD_POSITION;
-    if (distance != 0 && !fileio::setPosition(handle, static_cast<uint64_t>(target)))
+    // current is an off_t and distance far inside 32 bits: no overflow.
+    const uint64_t target = distance < 0 ? current - magnitude : current + magnitude;
+    if (target >= PLENVOX_BAD_POSITION)
+        return PLENVOX_BAD_POSITION;
+    if (distance != 0 && !fileio::setPosition(handle, target))
         return PLENVOX_BAD_POSITION;
     return static_cast<uint32_t>(target);
 }

@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
+
 namespace plenvox::fileio {
 
 // The system's error code: errno on POSIX, GetLastError() on Windows.
@@ -45,7 +49,31 @@ ErrorCode lastError();
 size_t errorText(ErrorCode code, char *buffer, size_t size);
 
 // Writes text to the process's standard output in one request, without ever
-// ending the process (a closed pipe or a missing console is ignored).
-void writeStandardOutput(const char *text, size_t length);
+// ending the process (a closed pipe or a missing console is ignored), and
+// never into `file`: a caller that closed its standard output may have got
+// that very descriptor back as the file being written.
+void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file);
+
+// While it lives, a failed write cannot end the process: on POSIX the
+// signals a write raises (SIGPIPE for a pipe nobody reads, SIGXFSZ past the
+// file size limit) are blocked, and one that a write of this thread raised
+// is taken off again before the caller's signal mask comes back. The
+// caller's errno is kept as the writes left it. Nothing to do on Windows.
+class WriteSignalGuard {
+public:
+    WriteSignalGuard();
+    ~WriteSignalGuard();
+    WriteSignalGuard(const WriteSignalGuard &) = delete;
+    WriteSignalGuard &operator=(const WriteSignalGuard &) = delete;
+
+private:
+#if !defined(_WIN32)
+    // The caller's mask, and which of the two signals were pending already.
+    sigset_t callerMask_;
+    bool pipePending_ = false;
+    bool sizePending_ = false;
+    bool blocked_ = false;
+#endif
+};
 
 } // namespace plenvox::fileio

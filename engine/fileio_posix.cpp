@@ -1,9 +1,9 @@
 // fileio_posix.cpp - the file layer on POSIX systems (Linux).
 //
 // The sharing rules (readers share a file, a writer has it alone) are kept
-// with open-file-description locks. They are advisory: they keep out other
-// handles of this library and any program that takes such locks itself, not
-// a program that simply opens the file.
+// with open-file-description locks on regular files. They are advisory: they
+// keep out other handles of this library and any program that takes such
+// locks itself, not a program that simply opens the file.
 #include "fileio.h"
 
 #include <cerrno>
@@ -62,37 +62,51 @@ PlenvoxHandle closeAndFail(int fd)
     return result;
 }
 
+// Makes a freshly opened descriptor ready for the caller: blocking again (it
+// was opened non-blocking so that a FIFO without a peer cannot hold the
+// caller in open()), and, for a regular file, under the sharing lock.
+// Devices, FIFOs and sockets take no lock: one holder would shut out every
+// other process. Fills *info with what the file is.
+bool prepare(int fd, short lockType, struct stat *info)
+{
+    if (fstat(fd, info) != 0 || fcntl(fd, F_SETFL, 0) != 0)
+        return false;
+    if (S_ISREG(info->st_mode) && !lockWholeFile(fd, lockType))
+        return false;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
 } // namespace
 
 PlenvoxHandle openForReading(const char *fileName)
 {
-    const int fd = open(fileName, O_RDONLY | O_CLOEXEC);
+    const int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return PLENVOX_INVALID_HANDLE;
-    if (!lockWholeFile(fd, F_RDLCK))
+    struct stat info {};
+    if (!prepare(fd, F_RDLCK, &info))
         return closeAndFail(fd);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 
 PlenvoxHandle createForWriting(const char *fileName, bool overwrite)
 {
     // No O_TRUNC: the file is cut only once this handle holds the lock, so
-    // that a file another handle is using is left as it is.
-    const int flags = O_WRONLY | O_CLOEXEC | O_CREAT | (overwrite ? 0 : O_EXCL);
+    // that a file another handle is using is left as it is. Non-blocking, a
+    // FIFO nobody reads fails at once (ENXIO).
+    const int flags =
+        O_WRONLY | O_CLOEXEC | O_CREAT | O_NONBLOCK | (overwrite ? 0 : O_EXCL);
     const int fd = open(fileName, flags, 0666);
     if (fd < 0)
         return PLENVOX_INVALID_HANDLE;
-    if (!lockWholeFile(fd, F_WRLCK))
+    struct stat info {};
+    if (!prepare(fd, F_WRLCK, &info))
         return closeAndFail(fd);
     // Like O_TRUNC, only regular files are cut; devices such as /dev/null
     // are opened as they are.
-    struct stat info {};
-    if (fstat(fd, &info) != 0)
-        return closeAndFail(fd);
     if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0)
         return closeAndFail(fd);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return fd;
 }
 
@@ -171,33 +185,86 @@ size_t errorText(ErrorCode code, char *buffer, size_t size)
     return length;
 }
 
-void writeStandardOutput(const char *text, size_t length)
+// Whether two descriptors lead to the same file.
+bool sameFile(int a, int b)
 {
-    // A closed pipe must not end the process: SIGPIPE is blocked for this
-    // thread during the write, and one it raised is taken off again.
-    sigset_t pipeOnly;
-    sigemptyset(&pipeOnly);
-    sigaddset(&pipeOnly, SIGPIPE);
-    sigset_t before;
-    if (pthread_sigmask(SIG_BLOCK, &pipeOnly, &before) != 0)
-        return;
-    sigset_t pending;
-    sigemptyset(&pending);
-    sigpending(&pending);
-    const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+    struct stat first {}, second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
 
+void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
+{
     const int saved = errno;
-    ssize_t n;
-    do {
-        n = write(STDOUT_FILENO, text, length);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0 && errno == EPIPE && !pendingBefore) {
-        const struct timespec now = {0, 0};
-        while (sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR) {
+    if (!sameFile(STDOUT_FILENO, file)) {
+        const WriteSignalGuard guard;
+        while (write(STDOUT_FILENO, text, length) < 0 && errno == EINTR) {
         }
     }
     errno = saved;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+namespace {
+
+void addWriteSignals(sigset_t *set)
+{
+    sigemptyset(set);
+    sigaddset(set, SIGPIPE);
+    sigaddset(set, SIGXFSZ);
+}
+
+} // namespace
+
+WriteSignalGuard::WriteSignalGuard()
+{
+    const int saved = errno;
+    sigset_t both;
+    addWriteSignals(&both);
+    blocked_ = pthread_sigmask(SIG_BLOCK, &both, &callerMask_) == 0;
+    // A signal the caller lets through cannot be waiting for this thread: it
+    // would have been delivered. Only one the caller blocks may be pending.
+    if (blocked_ && (sigismember(&callerMask_, SIGPIPE) == 1
+                     || sigismember(&callerMask_, SIGXFSZ) == 1)) {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (sigpending(&pending) == 0) {
+            pipePending_ = sigismember(&pending, SIGPIPE) == 1;
+            sizePending_ = sigismember(&pending, SIGXFSZ) == 1;
+        }
+    }
+    errno = saved;
+}
+
+WriteSignalGuard::~WriteSignalGuard()
+{
+    if (!blocked_)
+        return;
+    const int saved = errno;
+    // Only a failed write raises either signal, and it leaves EPIPE or
+    // EFBIG behind; successful calls need no look at the pending set.
+    if (saved == EPIPE || saved == EFBIG) {
+        sigset_t pending, raised;
+        sigemptyset(&pending);
+        sigemptyset(&raised);
+        sigpending(&pending);
+        if (!pipePending_ && sigismember(&pending, SIGPIPE) == 1)
+            sigaddset(&raised, SIGPIPE);
+        if (!sizePending_ && sigismember(&pending, SIGXFSZ) == 1)
+            sigaddset(&raised, SIGXFSZ);
+        int left = (sigismember(&raised, SIGPIPE) == 1) + (sigismember(&raised, SIGXFSZ) == 1);
+        const struct timespec now = {0, 0};
+        while (left > 0) {
+            const int taken = sigtimedwait(&raised, nullptr, &now);
+            if (taken > 0) {
+                sigdelset(&raised, taken);
+                --left;
+            }
+            else if (errno != EINTR)
+                break;
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &callerMask_, nullptr);
+    errno = saved;
 }
 
 } // namespace plenvox::fileio

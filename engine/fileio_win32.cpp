@@ -96,16 +96,36 @@ size_t errorText(ErrorCode code, char *buffer, size_t size)
     return kept;
 }
 
-void writeStandardOutput(const char *text, size_t length)
+namespace {
+
+// Whether two handles lead to the same file: the same volume and file index.
+bool sameFile(HANDLE a, HANDLE b)
+{
+    if (a == b)
+        return true;
+    BY_HANDLE_FILE_INFORMATION first, second;
+    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second)
+           && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber
+           && first.nFileIndexHigh == second.nFileIndexHigh
+           && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+} // namespace
+
+void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
 {
     // Keep the caller's error code: it still tells why the engine failed.
     const DWORD saved = GetLastError();
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out != nullptr && out != INVALID_HANDLE_VALUE) {
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && !sameFile(out, file)) {
         DWORD written = 0;
         WriteFile(out, text, requestSize(length), &written, nullptr);
     }
     SetLastError(saved);
 }
+
+// Windows raises no signal for a failed write.
+WriteSignalGuard::WriteSignalGuard() = default;
+WriteSignalGuard::~WriteSignalGuard() = default;
 
 } // namespace plenvox::fileio
