@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Plenvox.h"
+#include "child.h"
 #include "scratch.h"
 
 #include <fcntl.h>
@@ -23,118 +24,10 @@
 namespace {
 
 using scratch::Bytes;
-
-// What a child found wrong, one line per broken expectation.
-class Failures {
-public:
-    void check(bool ok, const std::string &what)
-    {
-        if (!ok)
-            text_ += what + "\n";
-    }
-    const std::string &text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-#define CHILD_CHECK(f, cond) (f).check((cond), std::string(#cond) + " (line " + std::to_string(__LINE__) + ")")
-
-// Runs body in a forked child. The child passes when it ends normally with
-// no failure; a signal, a sanitizer's exit or a failure fails the test.
-::testing::AssertionResult inChild(const std::function<void(Failures &)> &body)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return ::testing::AssertionFailure() << "pipe: " << std::strerror(errno);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        return ::testing::AssertionFailure() << "fork: " << std::strerror(errno);
-    if (pid == 0) {
-        close(channel[0]);
-        Failures f;
-        body(f);
-        const std::string &t = f.text();
-        size_t done = 0;
-        while (done < t.size()) {
-            const ssize_t n = write(channel[1], t.data() + done, t.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        _exit(t.empty() ? 0 : 1);
-    }
-    close(channel[1]);
-    std::string report;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(channel[0], buf, sizeof buf)) > 0)
-        report.append(buf, static_cast<size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status))
-        return ::testing::AssertionFailure()
-               << "child ended by signal " << WTERMSIG(status) << " (" << strsignal(WTERMSIG(status))
-               << ")\n" << report;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return ::testing::AssertionFailure() << "child exit status " << WEXITSTATUS(status) << "\n"
-                                             << report;
-    return ::testing::AssertionSuccess();
-}
-
-// The process's standard output, sent into a pipe for the object's lifetime.
-// A pipe, not a file, so that file size limits do not reach it.
-class CapturedOutput {
-public:
-    CapturedOutput()
-    {
-        std::fflush(stdout);
-        if (pipe(pipe_) == 0) {
-            fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-            dup2(pipe_[1], STDOUT_FILENO);
-        }
-    }
-    ~CapturedOutput()
-    {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-        close(pipe_[0]);
-        close(pipe_[1]);
-    }
-    CapturedOutput(const CapturedOutput &) = delete;
-    CapturedOutput &operator=(const CapturedOutput &) = delete;
-
-    // Everything written so far.
-    const std::string &text()
-    {
-        std::fflush(stdout);
-        char buf[512];
-        ssize_t n;
-        while ((n = read(pipe_[0], buf, sizeof buf)) > 0)
-            text_.append(buf, static_cast<size_t>(n));
-        return text_;
-    }
-
-    void clear()
-    {
-        text();
-        text_.clear();
-    }
-
-private:
-    int pipe_[2] = {-1, -1};
-    std::string text_;
-};
-
-bool isOneErrorLine(const std::string &s)
-{
-    return s.rfind("*ERROR*: ", 0) == 0 && s.find('\n') == s.size() - 1;
-}
+using child::CapturedOutput;
+using child::Failures;
+using child::inChild;
+using child::isOneErrorLine;
 
 void limitFileSize(rlim_t bytes)
 {

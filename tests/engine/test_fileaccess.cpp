@@ -131,16 +131,43 @@ TEST_F(FileAccess, PositionsMoveAndFailWithoutMoving)
     close(h);
 }
 
-TEST_F(FileAccess, PositionsBeyondThirtyTwoBitsAreNotReported)
+// At and beyond the last 32-bit value a move fails only when its result lies
+// before the start or not below 4294967295; a failed one does not move.
+TEST_F(FileAccess, MovesFromPositionsBeyondThirtyTwoBits)
 {
+    constexpr uint64_t k4G = uint64_t{1} << 32;
+    struct Case {
+        uint64_t from;
+        int32_t distance;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {4294967295, -1, 4294967294},
+        {4294967295, 0, PLENVOX_BAD_POSITION},
+        {4294967294, 1, PLENVOX_BAD_POSITION},
+        {k4G + 10, -20, static_cast<uint32_t>(k4G - 10)},
+        {k4G + 10, -10, PLENVOX_BAD_POSITION},
+        {k4G + 10, -11, PLENVOX_BAD_POSITION},   // lands on the failure value
+        {k4G + 10, -12, 4294967294},
+        {k4G << 1, -1, PLENVOX_BAD_POSITION},
+        {k4G << 1, INT32_MIN, PLENVOX_BAD_POSITION},
+        {k4G + INT32_MAX - 1, INT32_MIN, 4294967294},
+    };
     const std::string p = writeFile("far.wav", Bytes{});
     const PlenvoxHandle h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
+    for (const Case &c : cases) {
+        ASSERT_EQ(lseek(h, static_cast<off_t>(c.from), SEEK_SET), static_cast<off_t>(c.from));
+        EXPECT_EQ(MoveFilePointer(h, c.distance), c.result) << c.from << " " << c.distance;
+        const uint64_t expected = c.result == PLENVOX_BAD_POSITION ? c.from : c.result;
+        EXPECT_EQ(static_cast<uint64_t>(lseek(h, 0, SEEK_CUR)), expected) << c.from << " " << c.distance;
+    }
+    // Beyond the range, the position is not reported, and stays.
     ASSERT_EQ(lseek(h, off_t{1} << 33, SEEK_SET), off_t{1} << 33);
     EXPECT_EQ(GetFilePointer(h), PLENVOX_BAD_POSITION);
-    EXPECT_EQ(MoveFilePointer(h, -1), PLENVOX_BAD_POSITION);
     EXPECT_EQ(lseek(h, 0, SEEK_CUR), off_t{1} << 33);
     EXPECT_EQ(ResetFilePointer(h), 0u);
+    EXPECT_EQ(readFile(p).size(), 0u);
     close(h);
 }
 
