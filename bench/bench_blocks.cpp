@@ -224,12 +224,118 @@ void WritePlenvox(benchmark::State &state)
     finish(state);
 }
 
+// ---- Small writes ----
+// 64 items a call, as an audio callback writes them: what each call costs
+// beyond its one write request (the guard against SIGPIPE and SIGXFSZ).
+
+constexpr uint32_t kSmallBlock = 64;
+constexpr int kSmallWritesPerFile = 4096;
+
+void Small64Limit(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    std::vector<int16_t> raw(kSmallBlock);
+    const std::string p = outputPath("small-limit.wav");
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int n = 0;
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kSmallBlock; ++i)
+            raw[i] = static_cast<int16_t>(std::clamp(src[i] * kScale16, -32768.0f, 32767.0f));
+        benchmark::DoNotOptimize(write(fd, raw.data(), kSmallBlock * 2));
+        if (++n == kSmallWritesPerFile) {
+            n = 0;
+            lseek(fd, kHeaderBytes, SEEK_SET);
+        }
+    }
+    close(fd);
+}
+
+void Small64Plenvox(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    std::vector<int32_t> slots(kSmallBlock);
+    const std::string p = outputPath("small-plenvox.wav");
+    const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
+    WaveHeader header{};
+    header.fmtSize = 16;
+    header.wFormatTag = 1;
+    header.nChannels = 1;
+    header.nBlockAlign = 2;
+    header.wBitsPerSample = 16;
+    WriteWaveHeader(h, &header, 0);
+    int n = 0;
+    for (auto _ : state) {
+        Float2IntBlock(src.data(), slots.data(), kSmallBlock, 0);
+        benchmark::DoNotOptimize(WriteIntBlock(h, slots.data(), kSmallBlock, &header));
+        if (++n == kSmallWritesPerFile) {
+            n = 0;
+            lseek(h, kHeaderBytes, SEEK_SET);
+        }
+    }
+    close(h);
+}
+
+// ---- The header walk over 4 GiB of zero-size chunks ----
+// A sparse file: "RIFF", "WAVE" and then nothing but zero bytes up to 4 GiB
+// and beyond. The walk must stop at the last 32-bit position; the limit is
+// reading the same bytes in requests of the walk's size.
+
+constexpr uint64_t kZeroFileBytes = (uint64_t{1} << 32) + 4096;
+
+const std::string &zeroChunkFile()
+{
+    static const std::string p = [] {
+        const std::string name = outputPath("zero-chunks.wav");
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const unsigned char start[12] = {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF,
+                                         'W', 'A', 'V', 'E'};
+        if (fd < 0 || write(fd, start, sizeof start) != sizeof start
+            || ftruncate(fd, static_cast<off_t>(kZeroFileBytes)) != 0) {
+            std::perror("bench zero-chunk file");
+            std::exit(1);
+        }
+        close(fd);
+        return name;
+    }();
+    return p;
+}
+
+void ZeroChunksLimit(benchmark::State &state)
+{
+    std::vector<unsigned char> buffer(4096);
+    for (auto _ : state) {
+        const int fd = open(zeroChunkFile().c_str(), O_RDONLY | O_CLOEXEC);
+        uint64_t total = 0;
+        ssize_t n;
+        while (total < 0xFFFFFFFFu && (n = read(fd, buffer.data(), buffer.size())) > 0) {
+            total += static_cast<uint64_t>(n);
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        close(fd);
+    }
+}
+
+void ZeroChunksPlenvox(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const PlenvoxHandle h = OpenSampleFile(zeroChunkFile().c_str());
+        WaveHeader header{};
+        uint32_t count = 0;
+        benchmark::DoNotOptimize(ReadWaveHeader(h, &header, &count));
+        close(h);
+    }
+}
+
 BENCHMARK(ReadLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(ReadSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(ReadPlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WritePlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Small64Limit)->Unit(benchmark::kNanosecond)->Repetitions(5);
+BENCHMARK(Small64Plenvox)->Unit(benchmark::kNanosecond)->Repetitions(5);
+BENCHMARK(ZeroChunksLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(ZeroChunksPlenvox)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // Shows the usual table and keeps the median real time of each benchmark
 // for the ratios.
@@ -288,6 +394,16 @@ int main(int argc, char **argv)
                 kDataBytes >> 20, kBlock);
     printRatios(reporter.medians, "Read");
     printRatios(reporter.medians, "Write");
+    const auto &m = reporter.medians;
+    if (m.count("Small64Limit") && m.count("Small64Plenvox"))
+        std::printf("Writes of %u items: Plenvox %.0f ns, limit %.0f ns, Plenvox/limit %.3f (target <= 2.0)\n",
+                    kSmallBlock, m.at("Small64Plenvox"), m.at("Small64Limit"),
+                    m.at("Small64Plenvox") / m.at("Small64Limit"));
+    if (m.count("ZeroChunksLimit") && m.count("ZeroChunksPlenvox"))
+        std::printf("Header walk over 4 GiB of zero-size chunks: %.2f s (target about 1 s), "
+                    "Plenvox/limit %.3f (target <= 1.5)\n",
+                    m.at("ZeroChunksPlenvox") / 1000.0,
+                    m.at("ZeroChunksPlenvox") / m.at("ZeroChunksLimit"));
 
     std::error_code ignored;
     std::filesystem::remove_all(gDir, ignored);

@@ -6,7 +6,23 @@
  * nothing between calls and allocates nothing for the caller.
  *
  * Counts are numbers of items (samples), never bytes. File positions are
- * unsigned 32-bit byte offsets; 4294967295 means failure. */
+ * unsigned 32-bit byte offsets; 4294967295 means failure.
+ *
+ * A guest in the caller's process:
+ * - No export needs more than 8 KiB of the calling thread's stack, so every
+ *   function may be called from threads with small stacks (audio callbacks,
+ *   thread pools, coroutines).
+ * - No export ends the process. On POSIX a write to a pipe nobody reads or
+ *   past the file size limit fails (EPIPE, EFBIG) instead of raising SIGPIPE
+ *   or SIGXFSZ; the caller's signal mask and pending signals are left as
+ *   they were.
+ * - The file and block functions change errno (GetLastError() on Windows)
+ *   only when a request to the system fails, and then it tells why. The math functions may set
+ *   errno to EDOM or ERANGE at the edges of their range, as the C library's
+ *   math functions do.
+ * - Opening never waits for a peer (a FIFO without a writer reads as empty,
+ *   one without a reader cannot be created), and only regular files take the
+ *   sharing lock. */
 #ifndef PLENVOX_H
 #define PLENVOX_H
 
@@ -134,7 +150,9 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
  * followed by a zero pad byte. Returns the position after the header (44 for
  * fmtSize 16, 46 for 17 and 18), or 0 after writing one "*ERROR*: " line to
  * standard output: when a write fails, and, with nothing written, when
- * fmtSize is above 18 or the sizes for SampleCount do not fit in 32 bits. */
+ * fmtSize is above 18 or the sizes for SampleCount do not fit in 32 bits.
+ * The line never goes into the file being written, even when standard
+ * output is that very file. */
 PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
                                                   WaveHeader *Header,
                                                   uint32_t SampleCount);
@@ -142,7 +160,8 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
 /* Walks the chunks from the start of the file into the caller's *Header,
  * which it does not clear and changes also on failure. Returns the position
  * of the first sample byte, or 0. *SampleCount is dataSize / (nBlockAlign *
- * nChannels) for format codes 1 and 3, otherwise 0, and 0 on failure. */
+ * nChannels) for format codes 1 and 3, otherwise 0, and 0 on failure. The
+ * walk ends with 0 where it would reach position 4294967295. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadWaveHeader(PlenvoxHandle Handle,
                                                  WaveHeader *Header,
                                                  uint32_t *SampleCount);
@@ -159,12 +178,14 @@ PLENVOX_API PlenvoxHandle PLENVOX_CALL CreateSampleFile(const char *FileName,
  * why). The caller owns the handle and closes it. */
 PLENVOX_API PlenvoxHandle PLENVOX_CALL OpenSampleFile(const char *FileName);
 
-/* Current position in bytes from the start of the file, or 4294967295. */
+/* Current position in bytes from the start of the file, or 4294967295 (also
+ * when the position lies beyond the 32-bit range). */
 PLENVOX_API uint32_t PLENVOX_CALL GetFilePointer(PlenvoxHandle Handle);
 
 /* Moves by Distance bytes; returns the new position, or 4294967295 with the
  * position unchanged when the result would be negative or not below
- * 4294967295. */
+ * 4294967295. A move from a position at or beyond 4294967295 back into the
+ * range succeeds. */
 PLENVOX_API uint32_t PLENVOX_CALL MoveFilePointer(PlenvoxHandle Handle,
                                                   int32_t Distance);
 
