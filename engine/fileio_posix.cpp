@@ -185,6 +185,8 @@ size_t errorText(ErrorCode code, char *buffer, size_t size)
     return length;
 }
 
+namespace {
+
 // Whether two descriptors lead to the same file.
 bool sameFile(int a, int b)
 {
@@ -192,6 +194,15 @@ bool sameFile(int a, int b)
     return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev
            && first.st_ino == second.st_ino;
 }
+
+void addWriteSignals(sigset_t *set)
+{
+    sigemptyset(set);
+    sigaddset(set, SIGPIPE);
+    sigaddset(set, SIGXFSZ);
+}
+
+} // namespace
 
 void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
 {
@@ -203,17 +214,6 @@ void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
     }
     errno = saved;
 }
-
-namespace {
-
-void addWriteSignals(sigset_t *set)
-{
-    sigemptyset(set);
-    sigaddset(set, SIGPIPE);
-    sigaddset(set, SIGXFSZ);
-}
-
-} // namespace
 
 WriteSignalGuard::WriteSignalGuard()
 {
