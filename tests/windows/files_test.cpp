@@ -2,88 +2,17 @@
 // position limits and the error line with the system's message text.
 #include "Plenvox.h"
 #include "wave_record.h"
-
-#include <gtest/gtest.h>
-
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "win32_files.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
-class Win32Files : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char temp[MAX_PATH];
-        const DWORD length = GetTempPathA(sizeof temp, temp);
-        ASSERT_GT(length, 0u);
-        dir = std::string(temp, length) + "plenvox-files-" + std::to_string(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr) ||
-                    GetLastError() == ERROR_ALREADY_EXISTS);
-    }
-    void TearDown() override
-    {
-        for (const auto &p : created)
-            DeleteFileA(p.c_str());
-        RemoveDirectoryA(dir.c_str());
-    }
+using win32files::captureStandardOutput;
+using win32files::contentOf;
+using win32files::systemText;
 
-    std::string path(const char *name)
-    {
-        created.push_back(dir + "\\" + name);
-        return created.back();
-    }
-
-    std::string makeFile(const char *name, const std::string &content)
-    {
-        const std::string p = path(name);
-        const HANDLE h = CreateFileA(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(h, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-        CloseHandle(h);
-        return p;
-    }
-
-    std::string dir;
-    std::vector<std::string> created;
-};
-
-// The system's text for code, without its line end.
-std::string systemText(DWORD code)
-{
-    char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             code, 0, text, sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r'))
-        --n;
-    return std::string(text, n);
-}
-
-// Runs fn with the process's standard output handle sent into a file, and
-// returns what was written there.
-template <typename Fn>
-std::string captureStandardOutput(const std::string &file, Fn fn)
-{
-    const HANDLE sink = CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(sink, INVALID_HANDLE_VALUE);
-    const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, sink);
-    fn();
-    SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    std::string text(4096, '\0');
-    DWORD got = 0;
-    SetFilePointer(sink, 0, nullptr, FILE_BEGIN);
-    ReadFile(sink, text.data(), static_cast<DWORD>(text.size()), &got, nullptr);
-    CloseHandle(sink);
-    text.resize(got);
-    return text;
-}
+using Win32Files = win32files::Directory;
 
 TEST_F(Win32Files, HandlesAreOrdinaryWin32Handles)
 {
@@ -211,14 +140,7 @@ TEST_F(Win32Files, AFailedHeaderWriteGivesOneLineWithTheSystemsText)
     const std::string text = systemText(ERROR_ACCESS_DENIED);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(out, "*ERROR*: " + text + "\r\n");
-    // The file is unchanged.
-    const HANDLE check = CreateFileA(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, 0, nullptr);
-    char content[16] = {};
-    DWORD got = 0;
-    ReadFile(check, content, sizeof content, &got, nullptr);
-    CloseHandle(check);
-    EXPECT_EQ(std::string(content, got), "unchanged");
+    EXPECT_EQ(contentOf(p), "unchanged");
 }
 
 TEST_F(Win32Files, AFailedHeaderWriteWithoutStandardOutputStillReturns)
