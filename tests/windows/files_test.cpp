@@ -4,6 +4,7 @@
 #include "wave_record.h"
 #include "win32_files.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -87,38 +88,66 @@ TEST_F(Win32Files, CreatedFilesCarryTheArchiveMark)
     }
 }
 
-TEST_F(Win32Files, PositionsStopAtTheThirtyTwoBitLimit)
+// The system's own view of the position, in 64 bits.
+uint64_t positionOf(HANDLE h)
 {
-    const std::string p = path("far.wav");
-    const HANDLE h = CreateSampleFile(p.c_str(), 1);
+    LARGE_INTEGER zero{}, at{};
+    EXPECT_TRUE(SetFilePointerEx(h, zero, &at, FILE_CURRENT));
+    return static_cast<uint64_t>(at.QuadPart);
+}
+
+// Positions are kept in 64 bits: only results of 4294967295 and beyond, or
+// before the start, fail, wherever the move starts. A failure and
+// GetFilePointer leave the position where it was.
+TEST_F(Win32Files, PositionsFailOnlyWhereTheResultLeavesThirtyTwoBits)
+{
+    constexpr uint64_t k4G = uint64_t{1} << 32;
+    constexpr uint32_t kBad = PLENVOX_BAD_POSITION;
+    struct Case {
+        uint64_t start;
+        int32_t distance;
+        uint32_t result;
+    };
+    const Case cases[] = {
+        {0, -1, kBad},
+        {0, INT32_MAX, 0x7FFFFFFFu},
+        {0x7FFFFFFF, INT32_MAX, 0xFFFFFFFEu},
+        {10, INT32_MIN, kBad},
+        {0xFFFFFFFE, 0, 0xFFFFFFFEu},
+        {0xFFFFFFFE, 1, kBad},
+        {0xFFFFFFFE, INT32_MAX, kBad},
+        // At and beyond the failure value: moves back below it succeed.
+        {0xFFFFFFFF, -1, 0xFFFFFFFEu},
+        {0xFFFFFFFF, 0, kBad},
+        {0xFFFFFFFF, 1, kBad},
+        {k4G + 10, -20, 0xFFFFFFF6u},
+        {k4G + 10, -12, 0xFFFFFFFEu},
+        {k4G + 10, -11, kBad},
+        {k4G + 10, -10, kBad},
+        {k4G + 10, 0, kBad},
+        {k4G + 10, 20, kBad},
+        {k4G + 10, INT32_MIN, 0x8000000Au},
+        {uint64_t{1} << 40, INT32_MIN, kBad},
+    };
+    const HANDLE h = CreateSampleFile(path("far.wav").c_str(), 1);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(MoveFilePointer(h, -1), PLENVOX_BAD_POSITION);
-    EXPECT_EQ(GetFilePointer(h), 0u);
-    // The largest position below the failure value, reached in steps.
-    EXPECT_EQ(MoveFilePointer(h, 0x7FFFFFFF), 0x7FFFFFFFu);
-    EXPECT_EQ(MoveFilePointer(h, 0x7FFFFFFF), 0xFFFFFFFEu);
-    EXPECT_EQ(GetFilePointer(h), 0xFFFFFFFEu);
-    EXPECT_EQ(MoveFilePointer(h, 1), PLENVOX_BAD_POSITION);
-    EXPECT_EQ(GetFilePointer(h), 0xFFFFFFFEu);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << " by " << c.distance);
+        LARGE_INTEGER start{};
+        start.QuadPart = static_cast<LONGLONG>(c.start);
+        ASSERT_TRUE(SetFilePointerEx(h, start, nullptr, FILE_BEGIN));
+        EXPECT_EQ(GetFilePointer(h), c.start < kBad ? c.start : kBad);
+        EXPECT_EQ(positionOf(h), c.start);
+        EXPECT_EQ(MoveFilePointer(h, c.distance), c.result);
+        EXPECT_EQ(positionOf(h), c.result != kBad ? c.result : c.start);
+    }
+    // From wherever the position is, the start is always reachable.
+    EXPECT_EQ(ResetFilePointer(h), 0u);
+    EXPECT_EQ(positionOf(h), 0u);
     // Moving past the end does not extend the file.
     LARGE_INTEGER size{};
     ASSERT_TRUE(GetFileSizeEx(h, &size));
     EXPECT_EQ(size.QuadPart, 0);
-    EXPECT_EQ(ResetFilePointer(h), 0u);
-    CloseHandle(h);
-}
-
-TEST_F(Win32Files, PositionBeyondFourGigabytesIsAFailure)
-{
-    const std::string p = path("beyond.wav");
-    const HANDLE h = CreateSampleFile(p.c_str(), 1);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER beyond{};
-    beyond.QuadPart = 0x100000010LL;
-    ASSERT_TRUE(SetFilePointerEx(h, beyond, nullptr, FILE_BEGIN));
-    EXPECT_EQ(GetFilePointer(h), PLENVOX_BAD_POSITION);
-    EXPECT_EQ(MoveFilePointer(h, -0x20), PLENVOX_BAD_POSITION);
-    EXPECT_EQ(ResetFilePointer(h), 0u);
     CloseHandle(h);
 }
 
