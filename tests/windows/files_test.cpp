@@ -172,6 +172,93 @@ TEST_F(Win32Files, AFailedHeaderWriteGivesOneLineWithTheSystemsText)
     EXPECT_EQ(contentOf(p), "unchanged");
 }
 
+// Standard output may lead into the very file a failed WriteWaveHeader was
+// writing: the line goes there never, however it gets there, and once to
+// any other file. The header is refused (fmtSize 19) on a handle that can
+// write, or its write fails on a handle that can only read.
+TEST_F(Win32Files, TheErrorLineNeverGoesIntoTheFileBeingWritten)
+{
+    enum class File { Created, SharedWriter, SharedReader };
+    enum class Output { FileHandle, Duplicate, SameName, OtherLink, OtherFile };
+    struct Case {
+        const char *name;
+        File file;
+        Output output;
+    };
+    const Case cases[] = {
+        {"refused, output is the created handle", File::Created, Output::FileHandle},
+        {"refused, output is a duplicate of it", File::Created, Output::Duplicate},
+        {"refused, output opens the same name", File::SharedWriter, Output::SameName},
+        {"refused, output opens another link", File::SharedWriter, Output::OtherLink},
+        {"write fails, output opens the same name", File::SharedReader, Output::SameName},
+        {"write fails, output opens another link", File::SharedReader, Output::OtherLink},
+        {"refused, output is another file", File::Created, Output::OtherFile},
+        {"write fails, output is another file", File::SharedReader, Output::OtherFile},
+    };
+    constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "target" + std::to_string(++round);
+        const std::string p = makeFile((name + ".wav").c_str(), "unchanged");
+        const std::string link = path((name + "-link.wav").c_str());
+        const std::string other = path((name + "-out.txt").c_str());
+
+        HANDLE h = INVALID_HANDLE_VALUE;
+        if (c.file == File::Created)
+            h = CreateSampleFile(p.c_str(), 1);
+        else
+            h = CreateFileA(p.c_str(), c.file == File::SharedWriter ? GENERIC_WRITE : GENERIC_READ,
+                            kShared, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+
+        HANDLE out = INVALID_HANDLE_VALUE;
+        switch (c.output) {
+        case Output::FileHandle:
+            out = h;
+            break;
+        case Output::Duplicate:
+            ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &out, 0,
+                                        FALSE, DUPLICATE_SAME_ACCESS));
+            break;
+        case Output::SameName:
+            out = CreateFileA(p.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_EXISTING, 0, nullptr);
+            break;
+        case Output::OtherLink:
+            ASSERT_TRUE(CreateHardLinkA(link.c_str(), p.c_str(), nullptr)) << GetLastError();
+            out = CreateFileA(link.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+            break;
+        case Output::OtherFile:
+            out = CreateFileA(other.c_str(), GENERIC_WRITE, kShared, nullptr, CREATE_ALWAYS, 0,
+                              nullptr);
+            break;
+        }
+        ASSERT_NE(out, INVALID_HANDLE_VALUE);
+
+        WaveHeader header = testsupport::pcmHeader(1, 2, 16);
+        if (c.file != File::SharedReader)
+            header.fmtSize = 19;
+        const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+        SetStdHandle(STD_OUTPUT_HANDLE, out);
+        const uint32_t result = WriteWaveHeader(h, &header, 100);
+        SetStdHandle(STD_OUTPUT_HANDLE, saved);
+        if (out != h)
+            CloseHandle(out);
+        CloseHandle(h);
+
+        EXPECT_EQ(result, 0u);
+        // Neither a refusal nor a failed write changed the file; a created
+        // one was emptied when it was created.
+        EXPECT_EQ(contentOf(p), c.file == File::Created ? "" : "unchanged");
+        if (c.output == Output::OtherFile) {
+            const DWORD code = c.file == File::SharedReader ? ERROR_ACCESS_DENIED
+                                                            : ERROR_INVALID_PARAMETER;
+            EXPECT_EQ(contentOf(other), "*ERROR*: " + systemText(code) + "\r\n");
+        }
+    }
+}
+
 TEST_F(Win32Files, AFailedHeaderWriteWithoutStandardOutputStillReturns)
 {
     const std::string p = makeFile("nostdout.wav", "x");
