@@ -253,9 +253,10 @@ void limitFileSize(rlim_t bytes)
     setrlimit(RLIMIT_FSIZE, &r);
 }
 
-// A handle whose next write raises the signal of target, placed after a
-// header of `room` bytes plus `spare` more.
-PlenvoxHandle handleAtTheEdge(Target target, const std::string &name, uint32_t spare)
+// A handle whose writes meet target: the write end of a pipe without its
+// reader, or a new file placed after its 44-byte header while the process
+// may write no more than `limit` bytes into any file.
+PlenvoxHandle handleAtTheEdge(Target target, const std::string &name, rlim_t limit)
 {
     if (target == Target::BrokenPipe) {
         int p[2];
@@ -265,7 +266,7 @@ PlenvoxHandle handleAtTheEdge(Target target, const std::string &name, uint32_t s
         return p[1];
     }
     const PlenvoxHandle h = CreateSampleFile(name.c_str(), 1);
-    limitFileSize(44 + spare);
+    limitFileSize(limit);
     if (lseek(h, 44, SEEK_SET) != 44)
         return PLENVOX_INVALID_HANDLE;
     return h;
@@ -282,14 +283,16 @@ TEST_F(Guest, WritesNeverEndTheProcessBySignal)
     struct Write {
         const char *name;
         std::function<uint32_t(PlenvoxHandle)> call;
-        uint32_t atLimit;   // result with 3 bytes of room after the header
+        rlim_t limit;       // file size limit: 3 bytes after the header, or inside it
+        uint32_t atLimit;   // the result there
+        bool errorLine;
     };
     const std::vector<Write> writes = {
-        {"WriteIntBlock", [&](PlenvoxHandle h) { return WriteIntBlock(h, items, 8, &h16); }, 1},
-        {"WriteFloatBlock", [&](PlenvoxHandle h) { return WriteFloatBlock(h, floats, 8); }, 0},
+        {"WriteIntBlock", [&](PlenvoxHandle h) { return WriteIntBlock(h, items, 8, &h16); }, 47, 1, false},
+        {"WriteFloatBlock", [&](PlenvoxHandle h) { return WriteFloatBlock(h, floats, 8); }, 47, 0, false},
         {"WriteWaveHeader", [&](PlenvoxHandle h) {
              WaveHeader w = h16;
-             return WriteWaveHeader(h, &w, 8); }, 0},
+             return WriteWaveHeader(h, &w, 8); }, 10, 0, true},
     };
     for (Target target : {Target::BrokenPipe, Target::SizeLimit}) {
         for (Caller caller : {Caller::DefaultAction, Caller::Handler, Caller::BlockedAndPending}) {
@@ -298,11 +301,7 @@ TEST_F(Guest, WritesNeverEndTheProcessBySignal)
                     prepareCaller(caller);
                     const std::string name = dir.file("edge.wav");
                     CapturedOutput output;
-                    // The header is written at the start: leave it no room.
-                    const bool header = std::strcmp(w.name, "WriteWaveHeader") == 0;
-                    const PlenvoxHandle h = handleAtTheEdge(target, name, header ? 0 : 3);
-                    if (header && target == Target::SizeLimit)
-                        limitFileSize(10);
+                    const PlenvoxHandle h = handleAtTheEdge(target, name, w.limit);
                     const SignalState before = signalState();
                     errno = 0;
                     const uint32_t result = w.call(h);
@@ -317,7 +316,7 @@ TEST_F(Guest, WritesNeverEndTheProcessBySignal)
                     CHILD_CHECK(f, error == expectedError);
                     CHILD_CHECK(f, sameSignals(before, after));
                     CHILD_CHECK(f, gHandled == 0);
-                    if (header) {
+                    if (w.errorLine) {
                         const std::string line = output.text();
                         CHILD_CHECK(f, isOneErrorLine(line));
                         CHILD_CHECK(f, line.find(std::strerror(expectedError)) != std::string::npos);
