@@ -3,6 +3,7 @@
 #include "Plenvox.h"
 
 #include "check.h"
+#include "reference.h"
 
 #include <bit>
 #include <cmath>
@@ -70,13 +71,43 @@ void checkRange(const std::vector<float> &block)
     FUZZ_CHECK(loSeen && hiSeen);       // copied unchanged from a sample or a bound
 }
 
+// The caller's shaping function that hands its variable over to ArTanH
+// halfway through the block: the library reads the variable afresh for
+// every sample.
+struct Handover {
+    SampleFunction *variable;
+    size_t left;
+};
+Handover handover;
+
+float PLENVOX_CALL handOver(float x)
+{
+    if (--handover.left == 0)
+        *handover.variable = ArTanH;
+    return -x;
+}
+
 void checkProcess(const std::vector<float> &block)
 {
+    static const SampleFunction kFunctions[] = {TanH, ArTanH, dB, dB1};
+    for (SampleFunction f : kFunctions) {
+        std::vector<float> shaped = block;
+        SampleFunction variable = f;
+        ProcessSampleBlock(shaped.data(), static_cast<uint32_t>(shaped.size()), &variable);
+        for (size_t i = 0; i < block.size(); ++i)
+            FUZZ_CHECK(std::bit_cast<uint32_t>(shaped[i]) == std::bit_cast<uint32_t>(f(block[i])));
+    }
     std::vector<float> shaped = block;
-    SampleFunction f = TanH;
-    ProcessSampleBlock(shaped.data(), static_cast<uint32_t>(shaped.size()), &f);
-    for (size_t i = 0; i < block.size(); ++i)
-        FUZZ_CHECK(std::bit_cast<uint32_t>(shaped[i]) == std::bit_cast<uint32_t>(TanH(block[i])));
+    SampleFunction variable = handOver;
+    const size_t half = (block.size() + 1) / 2;
+    handover = {&variable, half};
+    ProcessSampleBlock(shaped.data(), static_cast<uint32_t>(shaped.size()), &variable);
+    for (size_t i = 0; i < block.size(); ++i) {
+        const float expected = i < half ? -block[i] : ArTanH(block[i]);
+        FUZZ_CHECK(std::bit_cast<uint32_t>(shaped[i]) == std::bit_cast<uint32_t>(expected));
+    }
+    // With nothing to do, neither the block nor the variable is read.
+    ProcessSampleBlock(nullptr, 0, nullptr);
 }
 
 // Integer slots to floats, out of place and in place alike, and back.
@@ -92,7 +123,7 @@ void checkIntToFloat(const std::vector<int32_t> &slots)
     std::vector<int32_t> back(n);
     Float2IntBlock(floats.data(), back.data(), n, 0);
     for (uint32_t i = 0; i < n; ++i) {
-        FUZZ_CHECK(floats[i] == static_cast<float>(slots[i] / 2147483648.0));
+        FUZZ_CHECK(floats[i] == expectedSample(slots[i]));
         FUZZ_CHECK(floats[i] >= -1.0f && floats[i] <= 1.0f);
         // One rounding to 24 bits of significand, then truncation.
         FUZZ_CHECK(std::llabs(int64_t{back[i]} - slots[i]) <= 128);
@@ -109,19 +140,8 @@ void checkFloatToInt(const std::vector<float> &floats)
     std::vector<float> inPlace = floats;
     Float2IntBlock(inPlace.data(), reinterpret_cast<int32_t *>(inPlace.data()), n, 0);
     FUZZ_CHECK(n == 0 || std::memcmp(inPlace.data(), slots.data(), size_t{n} * 4) == 0);
-    for (uint32_t i = 0; i < n; ++i) {
-        const float x = floats[i];
-        int32_t expected;
-        if (std::isnan(x))
-            expected = 0;
-        else if (x >= 1.0f)
-            expected = INT32_MAX;
-        else if (x < -1.0f)
-            expected = INT32_MIN;
-        else
-            expected = static_cast<int32_t>(std::trunc(double{x} * 2147483648.0));
-        FUZZ_CHECK(slots[i] == expected);
-    }
+    for (uint32_t i = 0; i < n; ++i)
+        FUZZ_CHECK(slots[i] == expectedSlot(floats[i]));
 }
 
 } // namespace

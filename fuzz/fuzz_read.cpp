@@ -1,10 +1,16 @@
 // Fuzz target: arbitrary file bytes through the header walk and the integer
-// and float block reads, opened by name through the real exports.
+// and float block reads, opened by name through the real exports. The walk
+// must give what the plain reference walk gives (walk.h): result, sample
+// count, the whole record and the final position; once as the file is, once
+// with reads that come back short or interrupted and fail at a bad offset
+// (faultfile.h), both taken from the input itself.
 #include "Plenvox.h"
 
 #include "check.h"
+#include "faultfile.h"
 #include "memfile.h"
 #include "slot.h"
+#include "walk.h"
 
 #include <unistd.h>
 
@@ -35,28 +41,50 @@ WaveHeader startRecord(int kind)
     return h;
 }
 
-void checkHeader(PlenvoxHandle file, const WaveHeader &start, const WaveHeader &h,
-                 uint32_t position, uint32_t count, size_t size)
-{
-    FUZZ_CHECK(h.cbSize == start.cbSize);        // at most 16 body bytes are read
-    if (position == 0) {
-        FUZZ_CHECK(count == 0);
-        return;
+// The file's bytes as the reference walk reads them: up to the end, or up
+// to the bad offset, where a read fails.
+struct BytesSource {
+    const uint8_t *data;
+    size_t size;
+    uint64_t bad;
+    bool seekable = true;
+    uint64_t seekEnd = UINT64_MAX;
+
+    WalkRead read(uint64_t at, void *out, size_t n) const
+    {
+        auto *to = static_cast<uint8_t *>(out);
+        size_t got = 0;
+        for (; got < n; ++got) {
+            if (at + got == bad)
+                return {got, true};
+            if (at + got >= size)
+                break;
+            to[got] = data[at + got];
+        }
+        return {got, false};
     }
-    FUZZ_CHECK(GetFilePointer(file) == position);
-    FUZZ_CHECK(position >= 20 && position <= size);
-    FUZZ_CHECK(h.riffId == ChunkIdRiff && h.waveId == FormTypeWave);
-    FUZZ_CHECK(h.dataId == ChunkIdData);
-    const uint32_t divisor = uint32_t{h.nBlockAlign} * h.nChannels;
-    const bool counted = h.fmtId == ChunkIdFmt && (h.wFormatTag == 1 || h.wFormatTag == 3) &&
-                         divisor != 0;
-    FUZZ_CHECK(count == (counted ? h.dataSize / divisor : 0));
+
+    // Where reads from `from` stop: the end, or the bad offset.
+    uint64_t end(uint64_t from) const { return bad >= from ? std::min<uint64_t>(size, bad) : size; }
+};
+
+void checkHeader(PlenvoxHandle file, const BytesSource &source, const WaveHeader &start,
+                 const WaveHeader &h, uint32_t position, uint32_t count)
+{
+    WaveHeader expected = start;
+    const WalkResult ref = referenceWalk(source, &expected);
+    FUZZ_CHECK(position == ref.position);
+    FUZZ_CHECK(count == ref.sampleCount);
+    FUZZ_CHECK(std::memcmp(&h, &expected, sizeof h) == 0);
+    FUZZ_CHECK(static_cast<uint64_t>(lseek(file, 0, SEEK_CUR)) == ref.at);
+    FUZZ_CHECK(h.cbSize == start.cbSize);        // at most 16 body bytes are read
 }
 
 void checkIntRead(PlenvoxHandle file, const WaveHeader &h, uint32_t position,
-                  const uint8_t *data, size_t size)
+                  const BytesSource &source)
 {
-    const size_t left = size - position;
+    const uint8_t *data = source.data;
+    const size_t left = source.end(position) - position;
     const uint32_t want =
         static_cast<uint32_t>(std::min<size_t>(kMaxItems, left / std::max<size_t>(1, h.nBlockAlign) + 1));
     // Exactly the room asked for, so that a store beyond it is caught.
@@ -78,11 +106,12 @@ void checkIntRead(PlenvoxHandle file, const WaveHeader &h, uint32_t position,
         FUZZ_CHECK(samples[i] >= -1.0f && samples[i] <= 1.0f);
 }
 
-void checkFloatRead(PlenvoxHandle file, uint32_t position, const uint8_t *data, size_t size)
+void checkFloatRead(PlenvoxHandle file, uint32_t position, const BytesSource &source)
 {
     FUZZ_CHECK(ResetFilePointer(file) == 0);
     FUZZ_CHECK(MoveFilePointer(file, static_cast<int32_t>(position)) == position);
-    const size_t left = size - position;
+    const uint8_t *data = source.data;
+    const size_t left = source.end(position) - position;
     const uint32_t want = static_cast<uint32_t>(std::min<size_t>(kMaxItems, left / 4 + 1));
     std::unique_ptr<float[]> dest(new float[want]);
     const uint32_t got = ReadFloatBlock(file, dest.get(), want);
@@ -95,6 +124,31 @@ void checkFloatRead(PlenvoxHandle file, uint32_t position, const uint8_t *data, 
         FUZZ_CHECK(!(dest[i] < -1.0f) && !(dest[i] > 1.0f));
 }
 
+// A cheap digest of the input, for where its bad offset lies.
+uint64_t digest(const uint8_t *data, size_t size)
+{
+    uint64_t h = 1469598103934665603u;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 1099511628211u;
+    return h;
+}
+
+void readAll(const char *path, const BytesSource &source, int kind)
+{
+    const PlenvoxHandle h = OpenSampleFile(path);
+    FUZZ_CHECK(h != PLENVOX_INVALID_HANDLE);
+    const WaveHeader start = startRecord(kind);
+    WaveHeader header = start;
+    uint32_t count = 0xDEADBEEF;
+    const uint32_t position = ReadWaveHeader(h, &header, &count);
+    checkHeader(h, source, start, header, position, count);
+    if (position != 0) {
+        checkIntRead(h, header, position, source);
+        checkFloatRead(h, position, source);
+    }
+    close(h);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -102,19 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static MemFile file("plenvox-fuzz-read");
     file.fill(data, size);
 
-    for (int kind = 0; kind < 3; ++kind) {
-        const PlenvoxHandle h = OpenSampleFile(file.path());
-        FUZZ_CHECK(h != PLENVOX_INVALID_HANDLE);
-        const WaveHeader start = startRecord(kind);
-        WaveHeader header = start;
-        uint32_t count = 0xDEADBEEF;
-        const uint32_t position = ReadWaveHeader(h, &header, &count);
-        checkHeader(h, start, header, position, count, size);
-        if (position != 0) {
-            checkIntRead(h, header, position, data, size);
-            checkFloatRead(h, position, data, size);
-        }
-        close(h);
-    }
+    for (int kind = 0; kind < 3; ++kind)
+        readAll(file.path(), {data, size, faults::kNoOffset}, kind);
+
+    // The same file through short and interrupted reads (the input's own
+    // bytes are the schedule; reads fail only by place), with a bad offset
+    // somewhere in it or just behind it.
+    faults::watch(faults::File, file.fd());
+    faults::setSchedule(data, std::min<size_t>(size, 256));
+    const uint64_t bad = digest(data, size) % (size + 8);
+    faults::setBadOffset(bad, EIO);
+    readAll(file.path(), {data, size, bad}, 0);
+    faults::reset();
     return 0;
 }
