@@ -7,9 +7,26 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr float kScale = 2147483648.0f;          // SampleScale, exact as a float
 constexpr float kInverseScale = 1.0f / kScale;   // 2^-31, exact
+
+// x * 2^31 is exact in a float. Inside the slot range it is truncated towards
+// zero; at and above +1.0 it saturates to the largest slot value, below -1.0
+// to the smallest, and NaN gives 0.
+int32_t floatToSlot(float x)
+{
+    const float p = x * kScale;
+    const bool inside = p > -kScale && p < kScale;
+    int32_t v = static_cast<int32_t>(inside ? p : 0.0f);
+    v = p >= kScale ? INT32_MAX : v;
+    v = p <= -kScale ? INT32_MIN : v;
+    return v;
+}
 } // namespace
 
 extern "C" {
@@ -26,17 +43,22 @@ PLENVOX_API void PLENVOX_CALL Int2FloatBlock(const int32_t *Src, float *Dest, ui
 PLENVOX_API void PLENVOX_CALL Float2IntBlock(const float *Src, int32_t *Dest, uint32_t Count,
                                              uint32_t)
 {
-    // x * 2^31 is exact in a float. Inside the slot range it is truncated
-    // towards zero; at and above +1.0 it saturates to the largest slot value,
-    // below -1.0 to the smallest, and NaN gives 0.
-    for (uint32_t i = 0; i < Count; ++i) {
-        const float p = Src[i] * kScale;
-        const bool inside = p > -kScale && p < kScale;
-        int32_t v = static_cast<int32_t>(inside ? p : 0.0f);
-        v = p >= kScale ? INT32_MAX : v;
-        v = p <= -kScale ? INT32_MIN : v;
-        Dest[i] = v;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // The CPU's truncating convert gives 0x80000000 for every product outside
+    // the slot range and for NaN: right below -1.0 already; flipped to
+    // 0x7FFFFFFF at and above +1.0, cleared for NaN.
+    const __m128 scale = _mm_set1_ps(kScale);
+    for (; i + 4 <= Count; i += 4) {
+        const __m128 p = _mm_mul_ps(_mm_loadu_ps(Src + i), scale);
+        __m128i v = _mm_cvttps_epi32(p);
+        v = _mm_xor_si128(v, _mm_castps_si128(_mm_cmpge_ps(p, scale)));
+        v = _mm_and_si128(v, _mm_castps_si128(_mm_cmpord_ps(p, p)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Dest + i), v);
     }
+#endif
+    for (; i < Count; ++i)
+        Dest[i] = floatToSlot(Src[i]);
 }
 
 } // extern "C"
