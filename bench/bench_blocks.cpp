@@ -224,6 +224,103 @@ void WritePlenvox(benchmark::State &state)
     finish(state);
 }
 
+// ---- 24-bit samples ----
+// The same samples as 24-bit items, whose three bytes no plain load or
+// store of the CPU moves; only libsndfile to compare with.
+
+std::string gInput24;
+
+void writeInput24File()
+{
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE *file = sf_open(gInput24.c_str(), SFM_WRITE, &info);
+    std::vector<float> chunk(1 << 16);
+    for (size_t done = 0; file && done < kSamples; done += chunk.size()) {
+        for (size_t i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<float>(0.9 * std::sin(0.001 * static_cast<double>(done + i)));
+        sf_write_float(file, chunk.data(), static_cast<sf_count_t>(chunk.size()));
+    }
+    if (!file || sf_close(file) != 0) {
+        std::fprintf(stderr, "bench input: %s\n", sf_strerror(nullptr));
+        std::exit(1);
+    }
+}
+
+void Read24Sndfile(benchmark::State &state)
+{
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        SF_INFO info{};
+        SNDFILE *file = sf_open(gInput24.c_str(), SFM_READ, &info);
+        while (sf_read_float(file, out.data(), kBlock) > 0)
+            benchmark::DoNotOptimize(out.data());
+        sf_close(file);
+    }
+}
+
+void Read24Plenvox(benchmark::State &state)
+{
+    std::vector<int32_t> slots(kBlock);
+    std::vector<float> out(kBlock);
+    for (auto _ : state) {
+        const PlenvoxHandle h = OpenSampleFile(gInput24.c_str());
+        WaveHeader header{};
+        uint32_t count = 0;
+        ReadWaveHeader(h, &header, &count);
+        uint32_t n;
+        while ((n = ReadIntBlock(h, slots.data(), kBlock, &header)) > 0) {
+            Int2FloatBlock(slots.data(), out.data(), n, 0);
+            benchmark::DoNotOptimize(out.data());
+        }
+        close(h);
+    }
+}
+
+void Write24Sndfile(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    const std::string p = outputPath("sndfile24.wav");
+    for (auto _ : state) {
+        removeUntimed(state, p);
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        SNDFILE *file = sf_open(p.c_str(), SFM_WRITE, &info);
+        for (uint32_t done = 0; done < kSamples; done += kBlock)
+            sf_write_float(file, src.data(), kBlock);
+        sf_close(file);
+    }
+}
+
+void Write24Plenvox(benchmark::State &state)
+{
+    const std::vector<float> &src = sourceBlock();
+    std::vector<int32_t> slots(kBlock);
+    const std::string p = outputPath("plenvox24.wav");
+    for (auto _ : state) {
+        removeUntimed(state, p);
+        const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
+        WaveHeader header{};
+        header.fmtSize = 16;
+        header.wFormatTag = 1;
+        header.nChannels = 1;
+        header.nSamplesPerSec = 44100;
+        header.nAvgBytesPerSec = 44100 * 3;
+        header.nBlockAlign = 3;
+        header.wBitsPerSample = 24;
+        WriteWaveHeader(h, &header, kSamples);
+        for (uint32_t done = 0; done < kSamples; done += kBlock) {
+            Float2IntBlock(src.data(), slots.data(), kBlock, 0);
+            WriteIntBlock(h, slots.data(), kBlock, &header);
+        }
+        close(h);
+    }
+}
+
 // ---- Small writes ----
 // 64 items a call, as an audio callback writes them: what each call costs
 // beyond its one write request (the guard against SIGPIPE and SIGXFSZ).
@@ -332,6 +429,10 @@ BENCHMARK(ReadPlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WritePlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Read24Sndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Read24Plenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Write24Sndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Write24Plenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Small64Limit)->Unit(benchmark::kNanosecond)->Repetitions(5);
 BENCHMARK(Small64Plenvox)->Unit(benchmark::kNanosecond)->Repetitions(5);
 BENCHMARK(ZeroChunksLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -387,6 +488,8 @@ int main(int argc, char **argv)
     gDir = pattern;
     gInput = outputPath("input.wav");
     writeInputFile();
+    gInput24 = outputPath("input24.wav");
+    writeInput24File();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -395,6 +498,12 @@ int main(int argc, char **argv)
     printRatios(reporter.medians, "Read");
     printRatios(reporter.medians, "Write");
     const auto &m = reporter.medians;
+    for (const char *what : {"Read24", "Write24"}) {
+        const std::string w = what;
+        if (m.count(w + "Plenvox") && m.count(w + "Sndfile"))
+            std::printf("%-7s Plenvox/libsndfile %.3f (target <= 0.6)\n", what,
+                        m.at(w + "Plenvox") / m.at(w + "Sndfile"));
+    }
     if (m.count("Small64Limit") && m.count("Small64Plenvox"))
         std::printf("Writes of %u items: Plenvox %.0f ns, limit %.0f ns, Plenvox/limit %.3f (target <= 2.0)\n",
                     kSmallBlock, m.at("Small64Plenvox"), m.at("Small64Limit"),

@@ -60,27 +60,42 @@ bool usableLayout(const WaveHeader *header, SlotPlace place)
     return header->nBlockAlign != 0 && header->nBlockAlign <= place.room;
 }
 
+// One item of Width bytes, least significant first.
+template <unsigned Width>
+uint32_t loadItem(const unsigned char *b)
+{
+    if constexpr (Width == 2 || Width == 4) {
+        // Whole little-endian units: plain loads the compiler widens.
+        std::conditional_t<Width == 2, uint16_t, uint32_t> unit;
+        std::memcpy(&unit, b, Width);
+        return unit;
+    } else {
+        uint32_t v = b[0];
+        if constexpr (Width > 1)
+            v |= uint32_t{b[1]} << 8;
+        if constexpr (Width > 2)
+            v |= uint32_t{b[2]} << 16;
+        return v;
+    }
+}
+
 // Unpacks n items of Width bytes into slots, shifted up by `shift` bits.
 template <unsigned Width>
 void unpackItems(const unsigned char *bytes, int32_t *dest, size_t n, unsigned shift)
 {
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char *b = bytes + i * Width;
-        uint32_t v;
-        if constexpr (Width == 2 || Width == 4) {
-            // Whole little-endian units: plain loads the compiler widens.
-            std::conditional_t<Width == 2, uint16_t, uint32_t> unit;
-            std::memcpy(&unit, b, Width);
-            v = unit;
-        } else {
-            v = b[0];
-            if constexpr (Width > 1)
-                v |= uint32_t{b[1]} << 8;
-            if constexpr (Width > 2)
-                v |= uint32_t{b[2]} << 16;
+    size_t i = 0;
+    if constexpr (Width == 3) {
+        // One 4-byte load per item, its fourth byte (the next item's first)
+        // masked off; the last item is read byte by byte, so that no load
+        // reaches past the bytes that came in.
+        for (; i + 1 < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, bytes + i * 3, 4);
+            dest[i] = static_cast<int32_t>((v & 0xFFFFFFu) << shift);
         }
-        dest[i] = static_cast<int32_t>(v << shift);
     }
+    for (; i < n; ++i)
+        dest[i] = static_cast<int32_t>(loadItem<Width>(bytes + i * Width) << shift);
 }
 
 void unpack(const unsigned char *bytes, int32_t *dest, size_t n, unsigned width, unsigned offset)
@@ -99,7 +114,18 @@ void unpack(const unsigned char *bytes, int32_t *dest, size_t n, unsigned width,
 template <unsigned Width>
 void packItems(const int32_t *src, unsigned char *bytes, size_t n, unsigned shift, uint8_t mask)
 {
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    if constexpr (Width == 3) {
+        // One 4-byte store per item; its fourth byte is overwritten by the
+        // next item's first. The last item is stored byte by byte, so that no
+        // store reaches past its own bytes.
+        const uint32_t keep = 0xFFFFFF00u | mask;
+        for (; i + 1 < n; ++i) {
+            const uint32_t v = (static_cast<uint32_t>(src[i]) >> shift) & keep;
+            std::memcpy(bytes + i * 3, &v, 4);
+        }
+    }
+    for (; i < n; ++i) {
         const uint32_t v = static_cast<uint32_t>(src[i]) >> shift;
         unsigned char *b = bytes + i * Width;
         b[0] = static_cast<unsigned char>(v & mask);

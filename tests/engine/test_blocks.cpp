@@ -111,8 +111,15 @@ TEST_F(Blocks, WriteTakesTheStoredBytesOfTheSlot)
         {30, 4, {0x78, 0x56, 0x34, 0x12}},
         {28, 4, {0x70, 0x56, 0x34, 0x12}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(writeSlots({305419896}, c.blockAlign, c.bits, 1), c.file) << c.bits;
+        // Several items: each one's bytes, none spilling into the next.
+        Bytes three;
+        for (int i = 0; i < 3; ++i)
+            three.insert(three.end(), c.file.begin(), c.file.end());
+        EXPECT_EQ(writeSlots({305419896, 305419896, 305419896}, c.blockAlign, c.bits, 3), three)
+            << c.bits;
+    }
 }
 
 TEST_F(Blocks, WriteMasksTheLowestStoredByte)
