@@ -1,11 +1,22 @@
 // The plot, drawn with QPainter into an RGB image, antialiasing off.
 //
 // Every line but the grid is solid. Grid, identity line and axis edges do not
-// depend on the factors; they are drawn once per style and copied in. The
-// axis edges may go there although the gain line comes before them: both are
-// silver in copy mode, so their order does not show.
+// depend on the factors; they are drawn once per style and ratio and copied
+// in. The axis edges may go there although the gain line comes before them:
+// both are silver in copy mode, so their order does not show.
+//
+// At a device pixel ratio r other than 1 the painter maps every point through
+// r. A line w pixels wide at ratio 1 gets round(r x w) device pixels, whole
+// ones, so that it keeps its width along its length. At ratio 1 a line of
+// odd width covers the pixels right of and below its points and one of even
+// width lies centred on them; scaled, the lines of odd width are moved by
+// half a plot pixel to keep that.
 #include "graph.h"
 
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -16,9 +27,59 @@ const QColor kRed(255, 0, 0);
 const QColor kLime(0, 255, 0);
 const QColor kBlue(0, 0, 255);
 
-QImage DrawBackground(DisplayStyle style)
+// Device pixels of a line that is width pixels wide at ratio 1.
+int DeviceWidth(int width, qreal ratio)
 {
-    QImage image(kGraphSize, kGraphSize, QImage::Format_RGB32);
+    return std::max(1, int(std::lround(width * ratio)));
+}
+
+// A solid pen for a line width pixels wide at ratio 1.
+QPen PlotPen(const QColor &colour, int width, qreal ratio)
+{
+    QPen pen(colour, width, Qt::SolidLine);
+    if (ratio != 1.0)
+        pen.setWidthF(DeviceWidth(width, ratio) / ratio);
+    return pen;
+}
+
+// Where the lines of odd width go: see the top of this file.
+QPointF OddWidthShift(qreal ratio)
+{
+    return ratio == 1.0 ? QPointF(0, 0) : QPointF(0.5, 0.5);
+}
+
+// The grid: at ratio 1 Qt's dotted pen, 1 pixel on and 2 off from the start
+// of each line. Scaled, its dots would fall on fractional device pixels, so
+// there each dot is a whole number of device pixels and so is each period,
+// the same all along the line.
+void DrawGrid(QPainter &painter, qreal ratio)
+{
+    if (ratio == 1.0) {
+        painter.setPen(QPen(kGray, 1, Qt::DotLine));
+        for (int k = 0; k <= 10; ++k) {
+            painter.drawLine(0, 40 * k, 400, 40 * k);
+            painter.drawLine(40 * k, 0, 40 * k, 400);
+        }
+        return;
+    }
+    const int dot = DeviceWidth(1, ratio);
+    const int period = std::max(dot + 1, int(std::lround(3 * ratio)));
+    QPen pen = PlotPen(kGray, 1, ratio);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setDashPattern({1.0, qreal(period - dot) / dot});
+    painter.setPen(pen);
+    // Across, the line lies on the middle of its pixels; along, it covers
+    // them from the first one's edge to the last one's.
+    for (int k = 0; k <= 10; ++k) {
+        const qreal middle = 40 * k + 0.5;
+        painter.drawLine(QLineF(0, middle, kGraphSize, middle));
+        painter.drawLine(QLineF(middle, 0, middle, kGraphSize));
+    }
+}
+
+QImage DrawBackground(DisplayStyle style, qreal ratio)
+{
+    QImage image = NewPlotImage(ratio);
     image.fill(Qt::black);
 
     QPainter painter(&image);
@@ -26,13 +87,10 @@ QImage DrawBackground(DisplayStyle style)
     // The gaps of the dotted grid are painted black, not left alone.
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
-    painter.setPen(QPen(kGray, 1, Qt::DotLine));
-    for (int k = 0; k <= 10; ++k) {
-        painter.drawLine(0, 40 * k, 400, 40 * k);
-        painter.drawLine(40 * k, 0, 40 * k, 400);
-    }
+    DrawGrid(painter, ratio);
 
-    painter.setPen(QPen(kSilver, 1, Qt::SolidLine));
+    painter.translate(OddWidthShift(ratio));
+    painter.setPen(PlotPen(kSilver, 1, ratio));
     painter.drawLine(0, 400, 400, 0);
 
     const QPoint corner = style == dsLinear ? QPoint(0, 400) : QPoint(400, 0);
@@ -43,13 +101,22 @@ QImage DrawBackground(DisplayStyle style)
 
 } // namespace
 
+QImage NewPlotImage(qreal ratio)
+{
+    const int side = qCeil(kGraphSize * ratio);
+    QImage image(side, side, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 // Qt 6.4 draws 1-pixel lines steeper than 45 degrees fastest in its normal
 // mode and the others fastest as an OR; 2-pixel segments too are fastest as
 // an OR (see bench_graph). Under the silver lines lie only black, grey and
 // silver pixels, and silver has every bit of grey, so there the OR gives
 // silver as the copy does. The TriSin curve runs at 45 degrees or flatter
 // over most of its length, and so does the logarithmic gain line; the
-// linear one is steep for B x L above 1.
+// linear one is steep for B x L above 1. Scaled, the lines are wider than
+// one pixel; the modes still give the same picture.
 PlotModes FastPlotModes(DisplayStyle style)
 {
     const QPainter::CompositionMode bitwiseOr = QPainter::RasterOp_SourceOrDestination;
@@ -59,12 +126,17 @@ PlotModes FastPlotModes(DisplayStyle style)
 }
 
 GraphPlot::GraphPlot()
-    : m_backgrounds{DrawBackground(dsLinear), DrawBackground(dsLogarithmic)}
+    : m_backgrounds{DrawBackground(dsLinear, 1.0), DrawBackground(dsLogarithmic, 1.0)}
 {
 }
 
-void GraphPlot::copyBackground(QImage &image, DisplayStyle style) const
+void GraphPlot::copyBackground(QImage &image, DisplayStyle style)
 {
+    const qreal ratio = image.devicePixelRatio();
+    if (m_backgrounds[style].devicePixelRatio() != ratio) {
+        m_backgrounds[dsLinear] = DrawBackground(dsLinear, ratio);
+        m_backgrounds[dsLogarithmic] = DrawBackground(dsLogarithmic, ratio);
+    }
     const QImage &background = m_backgrounds[style];
     if (image.format() == background.format() && image.size() == background.size()
         && image.bytesPerLine() == background.bytesPerLine()) {
@@ -85,12 +157,14 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
                      PlotModes modes)
 {
     copyBackground(image, style);
+    const qreal ratio = image.devicePixelRatio();
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     // Gain line and TriSin curve in the identity line's pen.
-    QPen pen(kSilver, 1, Qt::SolidLine);
+    painter.translate(OddWidthShift(ratio));
+    QPen pen = PlotPen(kSilver, 1, ratio);
     painter.setPen(pen);
     painter.setCompositionMode(modes.gainLine);
     const GainLine gain = GainLinePoints(settings, style);
@@ -101,8 +175,9 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
     painter.drawPolyline(m_points.data(), kCurvePointCount);
 
     // The coloured curves combine with everything under them.
+    painter.resetTransform();
     painter.setCompositionMode(modes.curves);
-    pen.setWidth(2);
+    pen = PlotPen(kRed, 2, ratio);
     const struct {
         CurveFunction curve;
         QColor colour;

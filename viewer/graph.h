@@ -1,4 +1,8 @@
 // graph.h - the 401 x 401 plot of the four curves, drawn without a window.
+//
+// The plot is drawn at the device pixel ratio of its image: at ratio 1 one
+// image pixel per plot pixel, at ratio r about r x r image pixels per plot
+// pixel, every point of the geometry mapped through r.
 #pragma once
 
 #include "curves.h"
@@ -8,6 +12,10 @@
 #include <QPainter>
 
 constexpr int kGraphSize = 401;
+
+// An image for the plot at a device pixel ratio: 401 x 401 pixels at 1,
+// and at any ratio 401 x 401 device-independent pixels.
+QImage NewPlotImage(qreal ratio = 1.0);
 
 // How each of the plot's lines combines with the pixels under it.
 struct PlotModes {
@@ -30,8 +38,9 @@ class GraphPlot {
 public:
     GraphPlot();
 
-    // Draws the whole picture for the settings and style into image, a
-    // 401 x 401 RGB image. Nothing of the previous picture survives.
+    // Draws the whole picture for the settings and style into image, an RGB
+    // image as NewPlotImage() makes for the image's device pixel ratio.
+    // Nothing of the previous picture survives.
     void draw(QImage &image, const CurveSettings &settings, DisplayStyle style);
 
     // The same, drawing in the given modes; draw() uses FastPlotModes().
@@ -39,9 +48,10 @@ public:
               PlotModes modes);
 
 private:
-    void copyBackground(QImage &image, DisplayStyle style) const;
+    void copyBackground(QImage &image, DisplayStyle style);
 
-    // Per style: black fill, dotted grid, identity line and axis edges.
+    // Per style: black fill, dotted grid, identity line and axis edges, at
+    // the ratio of the last image drawn.
     QImage m_backgrounds[2];
     // The one point buffer, refilled for each curve.
     CurvePoints m_points;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -196,4 +199,200 @@ TEST_F(GraphTest, OtherImageFormat)
     image.fill(Qt::white);
     plot.draw(image, kStart, dsLogarithmic);
     EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), drawn(kStart, dsLogarithmic));
+}
+
+// The plot at device pixel ratios above 1: drawn at the image's resolution,
+// every point of the geometry mapped through the ratio.
+namespace {
+
+QImage drawnAt(qreal ratio, const CurveSettings &s, DisplayStyle style)
+{
+    QImage image = NewPlotImage(ratio);
+    image.fill(Qt::white);
+    GraphPlot().draw(image, s, style);
+    return image;
+}
+
+// The device pixels that plot pixel (x, y) covers at a ratio.
+QRect deviceBlock(QPoint plotPixel, qreal ratio)
+{
+    const QPoint from(std::lround(plotPixel.x() * ratio), std::lround(plotPixel.y() * ratio));
+    const QPoint to(std::lround((plotPixel.x() + 1) * ratio), std::lround((plotPixel.y() + 1) * ratio));
+    return QRect(from, to - QPoint(1, 1));
+}
+
+} // namespace
+
+TEST(ScaledPlot, ImageSize)
+{
+    for (const auto &[ratio, side] : {std::pair{1.0, 401}, {1.5, 602}, {2.0, 802}, {3.0, 1203}}) {
+        const QImage image = NewPlotImage(ratio);
+        EXPECT_EQ(image.size(), QSize(side, side)) << ratio;
+        EXPECT_EQ(image.devicePixelRatio(), ratio);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(side / ratio, side / ratio));
+    }
+}
+
+// At 2, the points the plot's geometry gives land on the device pixels of
+// their plot pixels, in their colours.
+TEST(ScaledPlot, ListedPointsAtTwo)
+{
+    const CurveSettings unchecked{3.0f, 0.96f, cbUnchecked};
+    constexpr QRgb kWhite = qRgb(255, 255, 255);
+    constexpr QRgb kRed = qRgb(255, 0, 0);
+    constexpr QRgb kBlue = qRgb(0, 0, 255);
+    const struct {
+        const char *what;
+        CurveSettings settings;
+        DisplayStyle style;
+        QPoint at;
+        QRgb colour;
+        // Whether other lines may add their bits, as a grid dot under a curve.
+        bool orMore = false;
+    } cases[] = {
+        // All four curves end at (400, 16): silver ORed with red, lime, blue.
+        {"linear curves' end", kStart, dsLinear, {400, 16}, kWhite},
+        {"logarithmic curves' start", kStart, dsLogarithmic, {400, 4}, kWhite},
+        {"linear curves' start", kStart, dsLinear, {0, 400}, kWhite},
+        {"Ostrel's end, unchecked", unchecked, dsLinear, {400, 18}, kRed, true},
+        {"Mirell's end, unchecked", unchecked, dsLinear, {400, 112}, kBlue, true},
+        {"Vaskor's end, unchecked", unchecked, dsLinear, {400, 67}, qRgb(0, 255, 0), true},
+        {"Ostrel's start, unchecked, logarithmic", unchecked, dsLogarithmic, {399, 4}, kRed, true},
+        {"logarithmic gain line", kStart, dsLogarithmic, {250, 58}, kSilver},
+        {"identity line", kStart, dsLinear, {300, 100}, kSilver},
+        {"left axis edge", kStart, dsLinear, {0, 201}, kSilver},
+        {"right axis edge", kStart, dsLogarithmic, {400, 201}, kSilver},
+        {"grid dot", kStart, dsLinear, {363, 280}, kGray},
+        {"grid gap", kStart, dsLinear, {361, 280}, kBlack},
+        {"column gap over a row dot", kStart, dsLinear, {360, 280}, kBlack},
+        {"background", kStart, dsLinear, {250, 300}, kBlack},
+    };
+    for (const auto &c : cases) {
+        const QImage image = drawnAt(2.0, c.settings, c.style);
+        const QRect block = deviceBlock(c.at, 2.0);
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                if (c.orMore)
+                    EXPECT_EQ(image.pixel(x, y) & c.colour, c.colour) << c.what << " at device " << x << "," << y;
+                else
+                    EXPECT_EQ(image.pixel(x, y), c.colour) << c.what << " at device " << x << "," << y;
+    }
+}
+
+// Away from the sloping lines the picture at 2 is the one at 1 with every
+// pixel doubled: grid dots, gaps and axis edges exactly where they were.
+TEST(ScaledPlot, StraightLinesScaleExactlyAtTwo)
+{
+    // With no limit the gain line and the curves lie on the bottom row.
+    const CurveSettings flat{1.0f, 0.0f, cbChecked};
+    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+        SCOPED_TRACE(style);
+        QImage one(kGraphSize, kGraphSize, QImage::Format_RGB32);
+        GraphPlot().draw(one, flat, style);
+        const QImage two = drawnAt(2.0, flat, style);
+        for (int y = 0; y < two.height(); ++y)
+            for (int x = 0; x < two.width(); ++x) {
+                const QPoint p(x / 2, y / 2);
+                const bool onIdentityLine = std::abs(p.x() + p.y() - 400) <= 2;
+                const bool onBottomRow = style == dsLinear && p.y() >= 398;
+                if (!onIdentityLine && !onBottomRow) {
+                    ASSERT_EQ(two.pixel(x, y), one.pixel(p)) << "device " << x << "," << y;
+                }
+            }
+    }
+}
+
+// The curves are drawn at the device's resolution, not doubled afterwards:
+// along a flat stretch the top edge of the red curve moves by single device
+// rows, which a doubled picture cannot do.
+TEST(ScaledPlot, CurvesAtDeviceResolution)
+{
+    const QImage image = drawnAt(2.0, kStart, dsLinear);
+    auto topOfRed = [&](int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (qRed(image.pixel(x, y)) == 255)
+                return y;
+        return -1;
+    };
+    int singleSteps = 0;
+    for (int x = 500; x < 790; ++x) {
+        const int step = std::abs(topOfRed(x + 1) - topOfRed(x));
+        EXPECT_LE(step, 2) << x;
+        singleSteps += step == 1;
+    }
+    EXPECT_GT(singleSteps, 10);
+}
+
+// At 1.5 the grid's dots have one size and one spacing, and the axis edges
+// one width, however the ratio falls on the device pixels.
+TEST(ScaledPlot, EvenDotsAndWidthsAtOneAndAHalf)
+{
+    const QImage image = drawnAt(1.5, kStart, dsLinear);
+    // Grid row Y = 360 between the columns X = 240 and 280 holds only dots.
+    const int row = std::lround(360 * 1.5);
+    std::vector<int> starts;
+    std::vector<int> lengths;
+    for (int x = std::lround(241 * 1.5); x < std::lround(280 * 1.5); ++x) {
+        const bool dot = image.pixel(x, row) == kGray;
+        if (dot && image.pixel(x - 1, row) != kGray)
+            starts.push_back(x);
+        if (dot && image.pixel(x + 1, row) != kGray)
+            lengths.push_back(x - starts.back() + 1);
+    }
+    ASSERT_GE(starts.size(), 5u);
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], starts[1] - starts[0]) << i;
+    for (int length : lengths)
+        EXPECT_EQ(length, lengths.front());
+    // The dots are as wide as the line, which the column line shows.
+    auto silverRun = [&](int x0, int y0, int dx, int dy) {
+        int n = 0;
+        while (image.pixel(x0 + n * dx, y0 + n * dy) == kSilver)
+            ++n;
+        return n;
+    };
+    // The left and bottom axis edges: the same width all along.
+    for (int i = 30; i < 560; i += 7) {
+        EXPECT_EQ(silverRun(0, i, 1, 0), 2) << "left edge at device row " << i;
+        EXPECT_EQ(silverRun(i + 40, image.height() - 1, 0, -1), 2) << "bottom edge at device column " << i;
+    }
+}
+
+// Scaled as at 1: only copy-mode colours, possibly ORed with pure pens, and
+// the faster modes give the picture of the modes as defined.
+TEST(ScaledPlot, MergedColoursAndFastModes)
+{
+    std::set<QRgb> allowed;
+    for (QRgb base : {kBlack, kGray, kSilver})
+        for (int mask = 0; mask < 8; ++mask)
+            allowed.insert(base | qRgb(mask & 1 ? 255 : 0, mask & 2 ? 255 : 0, mask & 4 ? 255 : 0));
+    const CurveSettings cases[] = {kStart, CurveSettings{7.0f, 1.2f, cbGrayed},
+                                   CurveSettings{20.0f, 1.5f, cbUnchecked}};
+    for (qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
+        GraphPlot plot;
+        for (const CurveSettings &s : cases)
+            for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+                SCOPED_TRACE(std::to_string(ratio) + " " + std::to_string(style));
+                QImage image = NewPlotImage(ratio);
+                plot.draw(image, s, style);
+                QImage exact = NewPlotImage(ratio);
+                plot.draw(exact, s, style, kExactPlotModes);
+                EXPECT_EQ(image, exact);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        ASSERT_TRUE(allowed.count(image.pixel(x, y))) << x << "," << y;
+            }
+    }
+}
+
+// One plot serves images of changing ratios, as a window moving between
+// screens hands it.
+TEST(ScaledPlot, RatioChangesBetweenDraws)
+{
+    GraphPlot plot;
+    for (qreal ratio : {1.0, 2.0, 1.5, 1.0, 2.0}) {
+        QImage image = NewPlotImage(ratio);
+        plot.draw(image, kStart, dsLogarithmic);
+        EXPECT_EQ(image, drawnAt(ratio, kStart, dsLogarithmic)) << ratio;
+    }
 }
