@@ -2,7 +2,6 @@
 #include "mainform.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <cstdio>
 
@@ -27,8 +26,8 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
 
+    // The window centres itself on the screen as it is shown.
     TMainForm MainForm;
-    MainForm.move(MainForm.screen()->availableGeometry().center() - MainForm.rect().center());
     MainForm.show();
     return app.exec();
 }

@@ -1,7 +1,17 @@
 #include "mainform.h"
 
+#include "accessibility.h"
+#include "readout.h"
+
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPalette>
+#include <QScreen>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +47,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
     // take the installed face closest to it in width.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
                               QStringLiteral("Liberation Sans"));
+    InstallAccessibleInterfaces();
     setupUi(this);
     setFixedSize(size());
     // A parentless tool window would not end the program when closed.
@@ -55,6 +66,14 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
     setTextColour(VaskorLabel, QColor(0, 192, 0));
     setTextColour(MirellLabel, QColor(64, 64, 255));
 
+    BoostTrackBar->setPositionsPerUnit(10);
+    BoostTrackBar->setValueText(BoostValStaticText);
+    LimitTrackBar->setPositionsPerUnit(100);
+    LimitTrackBar->setValueText(LimitValStaticText);
+    // The values under the cursor follow it over the plot.
+    GraphImage->setMouseTracking(true);
+    GraphImage->installEventFilter(this);
+
     DStItems = new QButtonGroup(this);
     DStItems->addButton(DStLinearButton, dsLinear);
     DStItems->addButton(DStLogarithmicButton, dsLogarithmic);
@@ -68,8 +87,10 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
         if (checked)
             DStRadioGroupClick();
     });
-    connect(AutoCheckBox, &QCheckBox::clicked, this, &TMainForm::GraphActionExecute);
+    // Every change of state, by click, keys, a screen reader or code.
+    connect(AutoCheckBox, &QCheckBox::stateChanged, this, &TMainForm::GraphActionExecute);
     connect(GraphAction, &QAction::triggered, this, &TMainForm::GraphActionExecute);
+    connect(CopyAction, &QAction::triggered, this, &TMainForm::CopyActionExecute);
     connect(GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawGraph);
 
     GraphPanel->setFocus();
@@ -79,8 +100,7 @@ void TMainForm::FormCreate()
 {
     Settings.BoostFactor = 3.0f;
     Settings.LimitFactor = 0.96f;
-    GraphImage->bitmap() = QImage(GraphImage->width(), GraphImage->height(),
-                                  QImage::Format_RGB32);
+    GraphImage->bitmap() = NewPlotImage(GraphImage->devicePixelRatio());
 }
 
 CurveSettings TMainForm::settings() const
@@ -108,7 +128,72 @@ void TMainForm::GraphActionExecute()
 
 void TMainForm::drawGraph()
 {
-    Plot.draw(GraphImage->bitmap(), settings(), displayStyle());
+    // The window may have moved to a screen of another pixel ratio.
+    QImage &bitmap = GraphImage->bitmap();
+    if (bitmap.devicePixelRatio() != GraphImage->devicePixelRatio())
+        bitmap = NewPlotImage(GraphImage->devicePixelRatio());
+    Plot.draw(bitmap, settings(), displayStyle());
+
+    const QString description = PlotDescription(settings(), displayStyle(), legendCaptions());
+    if (GraphPanel->accessibleDescription() != description)
+        GraphPanel->setAccessibleDescription(description);
+}
+
+void TMainForm::CopyActionExecute()
+{
+    QGuiApplication::clipboard()->setImage(GraphImage->bitmap());
+}
+
+QStringList TMainForm::legendCaptions() const
+{
+    return {Label1->text(), OstrelLabel->text(), VaskorLabel->text(), MirellLabel->text()};
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GraphImage && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        showValuesAt(help->pos(), help->globalPos());
+        return true;
+    }
+    if (watched == GraphImage && event->type() == QEvent::MouseMove) {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        showValuesAt(move->position().toPoint(), move->globalPosition().toPoint());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::showValuesAt(QPoint pos, QPoint globalPos)
+{
+    const QString values = ColumnReadout(settings(), displayStyle(), pos.x(), legendCaptions());
+    QToolTip::showText(globalPos, values, GraphImage, GraphImage->rect());
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !FramePlaced)
+        placeOnScreen();
+}
+
+// A window manager frames the window only as it maps it, after the first
+// placement, which could count the client area alone; the frame is placed
+// again as soon as it is known.
+void TMainForm::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!FramePlaced && frameGeometry() != geometry()) {
+        FramePlaced = true;
+        placeOnScreen();
+    }
+}
+
+void TMainForm::placeOnScreen()
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(available.left() + std::max(0, (available.width() - frame.width()) / 2),
+         available.top() + std::max(0, (available.height() - frame.height()) / 2));
 }
 
 // Both sliders have their minimum at the top while the factors grow upwards,

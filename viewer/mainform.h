@@ -34,12 +34,27 @@ private slots:
     void BoostTrackBarChange();
     void LimitTrackBarChange();
     void DStRadioGroupClick();
-    // Draws the plot into the bitmap only; GraphImage runs it before each
-    // paint, so every repaint of the window shows the current state.
+    // Puts the plot's picture on the clipboard.
+    void CopyActionExecute();
+    // Draws the plot into the bitmap only, at the screen's pixel ratio;
+    // GraphImage runs it before each paint, so every repaint of the window
+    // shows the current state.
     void drawGraph();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void FormCreate();
+    // The legend's captions, in the legend's order.
+    QStringList legendCaptions() const;
+    // Shows the values under the cursor at pos of GraphImage.
+    void showValuesAt(QPoint pos, QPoint globalPos);
+    // Centres the window's frame in the screen's available area, or puts it
+    // at the area's top left where it does not fit.
+    void placeOnScreen();
 
     // BoostFactor and LimitFactor. The auto-limit state is not kept here:
     // settings() reads it from AutoCheckBox at every call.
@@ -47,4 +62,6 @@ private:
     GraphPlot Plot;
     // The items of DStRadioGroup; their ids are the display styles.
     QButtonGroup *DStItems;
+    // Whether the window has been placed with its frame known.
+    bool FramePlaced = false;
 };

@@ -2,9 +2,16 @@
 // pictures they leave in the plot.
 #include "mainform.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QToolTip>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -36,6 +43,34 @@ bool isNearestFloat(float f, int n, int d)
 }
 
 const QColor kMarker(255, 0, 255);
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    Q_ASSERT(iface);
+    return iface;
+}
+
+// Pixels of a slider's picture in the style's highlight hue, the groove's
+// fill, above and below row y.
+struct Fill {
+    int above = 0;
+    int below = 0;
+};
+
+Fill grooveFill(QWidget *slider, int y)
+{
+    const QImage picture = slider->grab().toImage();
+    const QColor highlight = slider->palette().color(QPalette::Highlight);
+    Fill fill;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, row);
+            if (c.saturation() > 100 && std::abs(c.hue() - highlight.hue()) < 20)
+                ++(row < y ? fill.above : fill.below);
+        }
+    return fill;
+}
 
 } // namespace
 
@@ -268,6 +303,241 @@ private slots:
         QCOMPARE(form->displayStyle(), dsLinear);
         QVERIFY(shows(true));
         QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
+    }
+
+    // Every change of AutoCheckBox's state redraws, whatever made it.
+    void autoLimitFromCode()
+    {
+        auto *box = control<QCheckBox>("AutoCheckBox");
+        const struct {
+            Qt::CheckState check;
+            AutoLimitState state;
+        } states[] = {{Qt::PartiallyChecked, cbGrayed}, {Qt::Unchecked, cbUnchecked}, {Qt::Checked, cbChecked}};
+        for (const auto &step : states) {
+            markPlot();
+            box->setCheckState(step.check);
+            QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, step.state}, dsLinear));
+        }
+    }
+
+    // A screen reader's Toggle moves the box as a click does, through the
+    // grayed state, and each step redraws.
+    void autoLimitToggleAction()
+    {
+        auto *box = control<QCheckBox>("AutoCheckBox");
+        QAccessibleInterface *iface = accessible(box);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Apply AutoLimit with boost"));
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        const struct {
+            Qt::CheckState check;
+            AutoLimitState state;
+            bool checked;
+            bool mixed;
+        } cycle[] = {{Qt::Unchecked, cbUnchecked, false, false},
+                     {Qt::PartiallyChecked, cbGrayed, true, true},
+                     {Qt::Checked, cbChecked, true, false}};
+        for (const auto &step : cycle) {
+            markPlot();
+            iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QCOMPARE(box->checkState(), step.check);
+            QCOMPARE(iface->state().checked, step.checked);
+            QCOMPARE(iface->state().checkStateMixed, step.mixed);
+            QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, step.state}, dsLinear));
+        }
+    }
+
+    void windowIsAWindow()
+    {
+        QAccessibleInterface *iface = accessible(form.get());
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Gainscope"));
+    }
+
+    void sliderAccessibility_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<QString>("valueText");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("increased");
+        QTest::addColumn<double>("setTo");
+        QTest::addColumn<QString>("setText");
+        QTest::newRow("boost") << "BoostTrackBar" << "BoostValStaticText" << "Boost factor" << "3.0"
+                               << 1.0 << 20.0 << 0.1 << "3.1" << 12.5 << "12.5";
+        QTest::newRow("limit") << "LimitTrackBar" << "LimitValStaticText" << "Limit factor" << "0.96"
+                               << 0.0 << 1.5 << 0.01 << "0.97" << 0.29 << "0.29";
+    }
+
+    // A screen reader reads and moves the factor, not the slider's position.
+    void sliderAccessibility()
+    {
+        QFETCH(QString, slider);
+        QFETCH(QString, valueText);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(double, step);
+        QFETCH(QString, increased);
+        QFETCH(double, setTo);
+        QFETCH(QString, setText);
+        QAccessibleInterface *iface = accessible(control<QSlider>(qPrintable(slider)));
+        QAccessibleValueInterface *value = iface->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(iface->role(), QAccessible::Slider);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(iface->text(QAccessible::Value), text);
+        QCOMPARE(value->currentValue().toDouble(), text.toDouble());
+        QCOMPARE(value->minimumValue().toDouble(), minimum);
+        QCOMPARE(value->maximumValue().toDouble(), maximum);
+        QCOMPARE(value->minimumStepSize().toDouble(), step);
+
+        // The value text beside the slider is the one it controls.
+        QAccessibleInterface *label = accessible(control<QLabel>(qPrintable(valueText)));
+        const auto controlled = iface->relations(QAccessible::Controlled);
+        QCOMPARE(controlled.size(), 1);
+        QCOMPARE(controlled.first().first, label);
+
+        markPlot();
+        iface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(iface->text(QAccessible::Value), increased);
+        QCOMPARE(label->text(QAccessible::Name).trimmed(), increased);
+        QVERIFY(bitmap().pixelColor(200, 200) != kMarker);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(iface->text(QAccessible::Value), text);
+
+        value->setCurrentValue(setTo);
+        QCOMPARE(iface->text(QAccessible::Value), setText);
+        QCOMPARE(value->currentValue().toDouble(), setTo);
+    }
+
+    void plotDescription_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<bool>("logarithmic");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("checked, linear") << int(Qt::Checked) << false
+            << "Output at full-scale input: TriSin 96.0%, Ostrel 96.0%, Vaskor 96.0%, Mirell 96.0%";
+        QTest::newRow("unchecked, linear") << int(Qt::Unchecked) << false
+            << "Output at full-scale input: TriSin 94.2%, Ostrel 95.5%, Vaskor 83.2%, Mirell 72.0%";
+        QTest::newRow("grayed, linear") << int(Qt::PartiallyChecked) << false
+            << "Output at full-scale input: TriSin 94.2%, Ostrel 95.5%, Vaskor 96.0%, Mirell 72.0%";
+        QTest::newRow("checked, logarithmic") << int(Qt::Checked) << true
+            << "Output at full-scale input: TriSin -0.4 dB, Ostrel -0.4 dB, Vaskor -0.4 dB, Mirell -0.4 dB";
+        QTest::newRow("unchecked, logarithmic") << int(Qt::Unchecked) << true
+            << "Output at full-scale input: TriSin -0.5 dB, Ostrel -0.4 dB, Vaskor -1.6 dB, Mirell -2.9 dB";
+    }
+
+    // The plot panel, where the focus rests, says what the plot shows.
+    void plotDescription()
+    {
+        QFETCH(int, check);
+        QFETCH(bool, logarithmic);
+        QFETCH(QString, description);
+        control<QCheckBox>("AutoCheckBox")->setCheckState(Qt::CheckState(check));
+        if (logarithmic)
+            QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton);
+        QAccessibleInterface *panel = accessible(control<QWidget>("GraphPanel"));
+        QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Transfer curves"));
+        QTRY_COMPARE(panel->text(QAccessible::Description), description);
+    }
+
+    void valuesUnderTheCursor_data()
+    {
+        QTest::addColumn<bool>("logarithmic");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("linear 50%") << false << 200
+            << "Input 50.0%\nTriSin 87.2%\nOstrel 87.3%\nVaskor 75.5%\nMirell 76.8%";
+        QTest::newRow("linear 0%") << false << 0
+            << "Input 0.0%\nTriSin 0.0%\nOstrel 0.0%\nVaskor 0.0%\nMirell 0.0%";
+        QTest::newRow("linear, right edge") << false << 400
+            << "Input 100.0%\nTriSin 96.0%\nOstrel 96.0%\nVaskor 96.0%\nMirell 96.0%";
+        QTest::newRow("logarithmic 0 dB") << true << 400
+            << "Input 0.0 dB\nTriSin -0.4 dB\nOstrel -0.4 dB\nVaskor -0.4 dB\nMirell -0.4 dB";
+        QTest::newRow("logarithmic -20 dB") << true << 200
+            << "Input -20.0 dB\nTriSin -11.6 dB\nOstrel -11.0 dB\nVaskor -13.0 dB\nMirell -10.6 dB";
+    }
+
+    // Hovering shows the input and the four outputs there; the picture
+    // stays as it was.
+    void valuesUnderTheCursor()
+    {
+        QFETCH(bool, logarithmic);
+        QFETCH(int, x);
+        QFETCH(QString, values);
+        if (logarithmic)
+            QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton);
+        auto *image = control<ImageView>("GraphImage");
+        const QImage before = bitmap();
+        const QPoint at(x, 100);
+
+        QHelpEvent help(QEvent::ToolTip, at, image->mapToGlobal(at));
+        QCoreApplication::sendEvent(image, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), values);
+        QToolTip::hideText();
+
+        QTest::mouseMove(image, at);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), values);
+        QCoreApplication::processEvents();
+        QCOMPARE(bitmap(), before);
+        QToolTip::hideText();
+    }
+
+    // Ctrl+C puts the plot's picture on the clipboard and leaves it as it is.
+    void copyPlot()
+    {
+        QGuiApplication::clipboard()->clear();
+        control<QSlider>("LimitTrackBar")->setValue(71);
+        const QImage before = bitmap();
+        press(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), before);
+        QCOMPARE(bitmap(), before);
+    }
+
+    void grooveFillGrowsWithTheFactor_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::newRow("boost") << "BoostTrackBar";
+        QTest::newRow("limit") << "LimitTrackBar";
+    }
+
+    // The groove fills from the bottom to the thumb: empty at the smallest
+    // factor, nearly full at the largest, and never above the thumb.
+    void grooveFillGrowsWithTheFactor()
+    {
+        QFETCH(QString, slider);
+        auto *trackBar = control<QSlider>(qPrintable(slider));
+        const int middle = (trackBar->minimum() + trackBar->maximum()) / 2;
+        trackBar->setValue(middle);
+        const Fill half = grooveFill(trackBar, trackBar->height() / 2);
+        QCOMPARE(half.above, 0);
+        QVERIFY(half.below > 0);
+
+        int lastBelow = -1;
+        // Positions from the bottom up: the factor grows.
+        for (int position : {trackBar->maximum(), (middle + trackBar->maximum()) / 2, middle,
+                             (middle + trackBar->minimum()) / 2, trackBar->minimum()}) {
+            trackBar->setValue(position);
+            const Fill fill = grooveFill(trackBar, 0);
+            QVERIFY2(fill.below > lastBelow, qPrintable(QString::number(position)));
+            lastBelow = fill.below;
+        }
+        trackBar->setValue(trackBar->maximum());
+        QVERIFY(grooveFill(trackBar, 0).below < half.below / 10);
+    }
+
+    // With no frame to count, the window stands in the middle of the screen.
+    void centredOnTheScreen()
+    {
+        const QRect available = form->screen()->availableGeometry();
+        QCOMPARE(form->frameGeometry().center(), available.center());
     }
 
     // A window shown anew, as after being covered, shows the current plot.
