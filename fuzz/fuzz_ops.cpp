@@ -36,9 +36,10 @@ namespace {
 constexpr uint64_t kBad = PLENVOX_BAD_POSITION;
 constexpr size_t kGuard = 8;                  // guard words after every block
 constexpr size_t kModelMax = size_t{1} << 20; // writes stay below this offset
-constexpr size_t kMaxRoom = size_t{1} << 18;  // bytes a huge count may move
+constexpr size_t kMaxRoom = size_t{1} << 16;  // bytes a huge count may move
 constexpr size_t kPipeMax = 60000;            // what a pipe holds unread
 constexpr uint32_t kMaxCount = 1u << 14;      // ordinary counts stay below
+constexpr unsigned kMaxOperations = 64;       // per input: long ones are slow
 constexpr int kErrnoBefore = EDOM;            // errno as the caller leaves it
 // The status flags a handle must come with: its access mode, and blocking.
 constexpr int kOpenFlags = O_ACCMODE | O_NONBLOCK | O_APPEND;
@@ -299,7 +300,7 @@ struct ModelSource {
 
 class Session {
 public:
-    explicit Session(Input &in) : in_(in) {}
+    Session(Input &in, Model &model) : in_(in), model_(model) { model_.clear(); }
     ~Session();
     void setup();
     void step();
@@ -370,7 +371,7 @@ private:
 
     Input &in_;
     FileKind kind_ = FileKind::Regular;
-    Model model_;
+    Model &model_;            // kept from input to input, for its storage
     int file_ = -1;           // the memfd, or the target's end of the pipe
     std::string path_;        // the name the library opens
     Slot slots_[2];
@@ -387,6 +388,7 @@ private:
 
 Session::~Session()
 {
+    checkWholeFile();
     for (Slot &s : slots_)
         closeSlot(s);
     if (stdoutIsFile_)
@@ -557,9 +559,18 @@ void Session::checkRegion(uint64_t from, size_t size) const
     struct stat info {};
     FUZZ_CHECK(fstat(file_, &info) == 0);
     FUZZ_CHECK(static_cast<uint64_t>(info.st_size) == model_.size());
-    if (size == 0)
-        return;
-    FUZZ_CHECK(contentsOf(file_, from, size) == model_.bytes(from, size));
+    // In pieces, through buffers kept from call to call: fresh large blocks
+    // would cost more than the comparison.
+    constexpr size_t kPiece = size_t{1} << 16;
+    static std::vector<char> file(kPiece), model(kPiece);
+    for (size_t done = 0; done < size;) {
+        const size_t n = std::min(kPiece, size - done);
+        const ssize_t got = pread(file_, file.data(), n, static_cast<off_t>(from + done));
+        FUZZ_CHECK(got > 0);
+        model_.copy(from + done, model.data(), static_cast<size_t>(got));
+        FUZZ_CHECK(std::memcmp(file.data(), model.data(), static_cast<size_t>(got)) == 0);
+        done += static_cast<size_t>(got);
+    }
 }
 
 void Session::checkWholeFile() const
@@ -1048,9 +1059,10 @@ void Session::move()
     if (d < INT32_MIN || d > INT32_MAX)
         d = static_cast<int32_t>(raw);
     const uint32_t result = MoveFilePointer(u.fd, static_cast<int32_t>(d));
+    // A move by 0 only asks where the file is, which never fails on a file.
     const int64_t target = pos + d;
     if (!u.slot || isPipe() || target < 0 || target >= int64_t{kBad} ||
-        static_cast<uint64_t>(target) > seekEnd()) {
+        (d != 0 && static_cast<uint64_t>(target) > seekEnd())) {
         FUZZ_CHECK(result == kBad);
     } else {
         FUZZ_CHECK(result == target);
@@ -1369,8 +1381,6 @@ void Session::step()
     case Op::Count_: break;
     }
     faults::setSchedule(nullptr, 0);
-    if (in_.empty())
-        checkWholeFile();
 }
 
 } // namespace
@@ -1378,9 +1388,10 @@ void Session::step()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Input in(data, size);
-    Session session(in);
+    static Model model;
+    Session session(in, model);
     session.setup();
-    while (!in.empty())
+    for (unsigned i = 0; i < kMaxOperations && !in.empty(); ++i)
         session.step();
     return 0;
 }

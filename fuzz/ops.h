@@ -1,7 +1,7 @@
 // ops.h - the input language of fuzz_ops, shared with make_seeds.
 //
-// An input is a setup followed by operations until the input ends; missing
-// bytes read as zero.
+// An input is a setup followed by operations until the input ends (at most
+// 64 of them); missing bytes read as zero.
 //
 //   setup      kind:u8  limit:u16  length:u16  content[length]
 //              kind % 4 picks the file under test (FileKind); the size
