@@ -63,8 +63,17 @@ public:
         --n_;
         return *p_++;
     }
-    uint16_t u16() { return static_cast<uint16_t>(u8() | u8() << 8); }
-    uint32_t u32() { return u16() | uint32_t{u16()} << 16; }
+    // Little-endian; the statements fix the order in which bytes are taken.
+    uint16_t u16()
+    {
+        const unsigned low = u8();
+        return static_cast<uint16_t>(low | unsigned{u8()} << 8);
+    }
+    uint32_t u32()
+    {
+        const uint32_t low = u16();
+        return low | uint32_t{u16()} << 16;
+    }
     // Up to size bytes, as a pointer into the input.
     const uint8_t *bytes(size_t *size)
     {
@@ -98,14 +107,6 @@ struct Model {
     uint64_t size() const
     {
         return far.empty() ? low.size() : std::max<uint64_t>(low.size(), farAt + far.size());
-    }
-    uint8_t at(uint64_t p) const
-    {
-        if (p < low.size())
-            return low[p];
-        if (!far.empty() && p >= farAt && p - farAt < far.size())
-            return far[p - farAt];
-        return 0;
     }
     // The n bytes from p on.
     void copy(uint64_t p, void *out, size_t n) const
@@ -187,8 +188,9 @@ std::string contentsOf(int fd, uint64_t from, size_t size)
     return s;
 }
 
-// A block of the caller's, with guard words behind it, all of a filler byte
-// that no transfer of the inputs' patterns writes everywhere it could.
+// A block of the caller's, with guard words behind it, all of one filler
+// byte: a store the library does not report shows as a changed byte (unless
+// it stores the filler itself).
 constexpr unsigned char kFiller = 0xA5;
 
 template <class T>
@@ -226,8 +228,8 @@ unsigned char *hugeSource()
     return p;
 }
 
+// The caller's signal mask, and which write signals are pending.
 struct SignalState {
-    bool blocked[2];
     bool pending[2];
     sigset_t mask;
 };
@@ -241,10 +243,8 @@ SignalState signalState()
     sigset_t pending;
     sigemptyset(&pending);
     FUZZ_CHECK(sigpending(&pending) == 0);
-    for (int i = 0; i < 2; ++i) {
-        s.blocked[i] = sigismember(&s.mask, kWriteSignals[i]) == 1;
+    for (int i = 0; i < 2; ++i)
         s.pending[i] = sigismember(&pending, kWriteSignals[i]) == 1;
-    }
     return s;
 }
 
@@ -426,6 +426,8 @@ void Session::setup()
     record_.wBitsPerSample = 16;
 
     if (isPipe()) {
+        // The library opens the pipe by name, as it would a FIFO; the
+        // pipe's own ends are then closed but for the one the target reads.
         int ends[2];
         FUZZ_CHECK(pipe2(ends, O_CLOEXEC) == 0);
         if (kind_ == FileKind::PipeIn) {
@@ -436,7 +438,10 @@ void Session::setup()
                 FUZZ_CHECK(faults::systemWrite(ends[1], content, length) ==
                            static_cast<ssize_t>(length));
             close(ends[1]);
-            file_ = ends[0];
+            slots_[0].fd = OpenSampleFile(("/proc/self/fd/" + std::to_string(ends[0])).c_str());
+            close(ends[0]);
+            FUZZ_CHECK(slots_[0].fd >= 0);
+            faults::watch(faults::File, slots_[0].fd);
         } else {
             file_ = ends[0];
             FUZZ_CHECK(fcntl(file_, F_SETFL, O_NONBLOCK) == 0);
@@ -446,20 +451,10 @@ void Session::setup()
             const int room = std::max(fcntl(file_, F_SETPIPE_SZ, 1 << 20), fcntl(file_, F_GETPIPE_SZ));
             FUZZ_CHECK(room > 0);
             pipeMax_ = std::min<size_t>(kPipeMax, static_cast<size_t>(room) / 4);
-            path_ = "/proc/self/fd/" + std::to_string(ends[1]);
-            slots_[0].fd = CreateSampleFile(path_.c_str(), 1);
+            slots_[0].fd = CreateSampleFile(("/proc/self/fd/" + std::to_string(ends[1])).c_str(), 1);
             slots_[0].writer = true;
             close(ends[1]);
             FUZZ_CHECK(slots_[0].fd >= 0);
-        }
-        path_ = "/proc/self/fd/" + std::to_string(file_);
-        if (kind_ == FileKind::PipeIn) {
-            slots_[0].fd = OpenSampleFile(path_.c_str());
-            FUZZ_CHECK(slots_[0].fd >= 0);
-            close(file_);
-            file_ = -1;
-            faults::watch(faults::File, slots_[0].fd);
-        } else {
             faults::watch(faults::File, file_);
         }
     } else {
@@ -470,7 +465,8 @@ void Session::setup()
         if (kind_ == FileKind::Far) {
             // A RIFF start whose first chunk leads just below or above 4 GiB,
             // where the content lies: the walk never crosses the gap between.
-            const uint64_t landing = 0xFFFF0000u + uint64_t{in_.u16()} + in_.u8() % 21;
+            const uint16_t near = in_.u16();
+            const uint64_t landing = 0xFFFF0000u + uint64_t{near} + in_.u8() % 21;
             static const char *const kIds[] = {"junk", "fmt ", "LIST"};
             const char *id = kIds[in_.u8() % 3];
             const uint64_t back = in_.u8() % 64;
@@ -1099,7 +1095,8 @@ void Session::rewind()
 void Session::callerSeek()
 {
     const Use u = use(in_.u8());
-    const uint64_t offset = in_.u32() + ((in_.u8() & 1) ? uint64_t{1} << 32 : 0);
+    const uint32_t low = in_.u32();
+    const uint64_t offset = low + ((in_.u8() & 1) ? uint64_t{1} << 32 : 0);
     if (!u.slot || isPipe())
         return;
     const off_t at = lseek(u.fd, static_cast<off_t>(offset), SEEK_SET);
