@@ -94,6 +94,8 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
     connect(GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawGraph);
 
     GraphPanel->setFocus();
+    // Placed before it is shown, the window's position is that of its frame.
+    placeOnScreen();
 }
 
 void TMainForm::FormCreate()
@@ -169,16 +171,9 @@ void TMainForm::showValuesAt(QPoint pos, QPoint globalPos)
     QToolTip::showText(globalPos, values, GraphImage, GraphImage->rect());
 }
 
-void TMainForm::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous() && !FramePlaced)
-        placeOnScreen();
-}
-
 // A window manager frames the window only as it maps it, after the first
-// placement, which could count the client area alone; the frame is placed
-// again as soon as it is known.
+// placement, which can count the client area alone; once the frame is known
+// the window is placed again.
 void TMainForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
