@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Runs Gainscope in a real X server (Xvfb), sends it keys from outside with
-# xdotool and checks the plot in screenshots of its window.
+# xdotool and checks the plot in screenshots of its window: first with no
+# window manager, then framed by openbox, at scale 1 and at scale 2.
 #
-#   real_window_test.sh GAINSCOPE WINDOW_SHOT_CHECK SCREENSHOT.png
+#   real_window_test.sh GAINSCOPE WINDOW_SHOT_CHECK SCREENSHOT.png SCREENSHOT_SCALE2.png
 #
-# The screenshot of the window as it starts is kept as SCREENSHOT.png.
+# The screenshots of the window as it starts are kept as SCREENSHOT.png and,
+# at scale 2, SCREENSHOT_SCALE2.png.
 set -euo pipefail
 
 gainscope=$1
 check=$2
 keep=$3
+keep_scale2=$4
 
 fail() { printf 'real_window_test: %s\n' "$*" >&2; exit 1; }
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import openbox xwininfo; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (./dev setup installs it)"
 done
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 app_pid=
 stop() {
   if [ -n "$1" ]; then
@@ -28,33 +32,69 @@ stop() {
 }
 cleanup() {
   stop "$app_pid"
+  stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number once it accepts
-# clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-"$gainscope" >"$work/gainscope.log" 2>&1 </dev/null &
-app_pid=$!
+# Starts an X server with one screen of the size $1 (WIDTHxHEIGHT). Xvfb
+# picks a free display itself and writes its number once it accepts clients.
+start_server() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  local _
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb gave no display number"
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+}
 
-# Qt also makes an unmapped leader window of the same name; take the one shown.
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gainscope$' | head -n 1) \
-  || { cat "$work/gainscope.log" >&2; fail "no window titled Gainscope appeared"; }
+# Starts openbox and waits until it manages the screen: it names itself on
+# the root window.
+start_window_manager() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 </dev/null &
+  wm_pid=$!
+  local _
+  for _ in $(seq 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Openbox"' && return 0
+    kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
+    sleep 0.1
+  done
+  fail "openbox does not manage the screen"
+}
+
+# Starts Gainscope with the environment given as arguments and sets window.
+start_app() {
+  env "$@" "$gainscope" >"$work/gainscope.log" 2>&1 </dev/null &
+  app_pid=$!
+  # Qt also makes an unmapped leader window of the same name; take the one shown.
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gainscope$' | head -n 1) \
+    || { cat "$work/gainscope.log" >&2; fail "no window titled Gainscope appeared"; }
+}
+
+# The frame openbox put around the window, as FRAME_X, FRAME_Y, FRAME_WIDTH
+# and FRAME_HEIGHT: the geometry of the client window's parent.
+frame_geometry() {
+  local parent info
+  parent=$(xwininfo -tree -id "$window" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  info=$(xwininfo -id "$parent")
+  FRAME_X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  FRAME_Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  FRAME_WIDTH=$(sed -n 's/.*Width: *//p' <<<"$info")
+  FRAME_HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+start_server 1024x768
+start_app
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 673 ] && [ "$HEIGHT" = 465 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 673x465"
 # Xvfb runs no window manager, so the window stands where the program put it:
@@ -64,13 +104,14 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 shot="$work/shot.png"
 take_shot() { import -silent -window "$window" "png:$shot"; }
 
-# Waits until a screenshot shows the plot for the auto-limit state $1; the
-# window paints, and a mnemonic clicks, a little after the event.
+# Waits until a screenshot shows the plot for the auto-limit state $1 (at the
+# device pixel ratio $2, 1 unless given); the window paints, and a mnemonic
+# clicks, a little after the event.
 expect_plot() {
   local _
   for _ in $(seq 50); do
     take_shot
-    QT_QPA_PLATFORM=offscreen "$check" "$shot" "$1" 2>"$work/check.log" && return 0
+    QT_QPA_PLATFORM=offscreen "$check" "$shot" "$1" linear "${2:-1}" 2>"$work/check.log" && return 0
     sleep 0.1
   done
   cat "$work/check.log" >&2
@@ -110,4 +151,37 @@ settle
 expect_plot unchecked
 
 kill -0 "$app_pid" 2>/dev/null || fail "Gainscope ended by itself"
-printf 'real_window_test: window %s on %s passed; screenshot in %s\n' "$window" "$DISPLAY" "$keep"
+stop "$app_pid"
+
+# Framed by a window manager, the frame stands in the middle of the screen,
+# not the client area alone.
+start_window_manager
+start_app
+settle
+frame_geometry
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$FRAME_HEIGHT" -gt "$HEIGHT" ] || fail "openbox gave the window no frame"
+want_x=$(( (1024 - FRAME_WIDTH) / 2 ))
+want_y=$(( (768 - FRAME_HEIGHT) / 2 ))
+[ "$FRAME_X" = "$want_x" ] && [ "$FRAME_Y" = "$want_y" ] \
+  || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y, not centred at $want_x, $want_y"
+expect_plot checked
+stop "$app_pid"
+stop "$wm_pid"
+stop "$xvfb_pid"
+
+# At scale 2 the window is wider than a 1280 x 1024 screen: it starts at the
+# screen's left edge, never beyond it, and the plot is drawn at the screen's
+# resolution.
+start_server 1280x1024
+start_window_manager
+start_app QT_SCALE_FACTOR=2
+settle
+frame_geometry
+[ "$FRAME_X" -ge 0 ] && [ "$FRAME_X" -le 1 ] && [ "$FRAME_Y" -ge 0 ] \
+  && [ $(( FRAME_Y + FRAME_HEIGHT )) -le 1024 ] \
+  || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y is not within the 1280 x 1024 screen from its left edge"
+expect_plot checked 2
+cp "$shot" "$keep_scale2"
+
+printf 'real_window_test: passed on %s; screenshots in %s and %s\n' "$DISPLAY" "$keep" "$keep_scale2"
