@@ -72,6 +72,36 @@ void BM_Redraw(benchmark::State &state)
 }
 BENCHMARK(BM_Redraw)->ArgName("style")->Arg(dsLinear)->Arg(dsLogarithmic);
 
+// The same redraw on a screen of a higher pixel ratio: ratio 2 has four
+// times the pixels to fill and lines two and four pixels wide. The counter
+// vs_fill compares it with a bare fill of the same image.
+void BM_RedrawScaled(benchmark::State &state)
+{
+    GraphPlot plot;
+    const CurveSettings settings;
+    const DisplayStyle style = static_cast<DisplayStyle>(state.range(0));
+    const qreal ratio = state.range(1) / 100.0;
+    QImage image = NewPlotImage(ratio);
+    double fill = 1.0;
+    for (int batch = 0; batch < 10; ++batch) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < 100; ++i)
+            Fill(image);
+        fill = std::min(fill, std::chrono::duration<double>(Clock::now() - start).count() / 100);
+    }
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        plot.draw(image, settings, style);
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+    const double redraw = std::chrono::duration<double>(Clock::now() - start).count()
+                          / static_cast<double>(state.iterations());
+    state.counters["vs_fill"] = redraw / fill;
+}
+BENCHMARK(BM_RedrawScaled)->ArgNames({"style", "ratio_percent"})
+    ->ArgsProduct({{dsLinear, dsLogarithmic}, {150, 200}});
+
 // The same picture in other modes: all in the modes as defined, all lines as
 // an OR, and the coloured curves in Plus or Lighten instead of the OR.
 constexpr auto kSourceOver = QPainter::CompositionMode_SourceOver;
