@@ -182,6 +182,16 @@ frame_geometry
   && [ $(( FRAME_Y + FRAME_HEIGHT )) -le 1024 ] \
   || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y is not within the 1280 x 1024 screen from its left edge"
 expect_plot checked 2
+stop "$app_pid"
+stop "$wm_pid"
+stop "$xvfb_pid"
+
+# The whole window at scale 2, on a screen it fits on.
+start_server 1600x1200
+start_window_manager
+start_app QT_SCALE_FACTOR=2
+settle
+expect_plot checked 2
 cp "$shot" "$keep_scale2"
 
 printf 'real_window_test: passed on %s; screenshots in %s and %s\n' "$DISPLAY" "$keep" "$keep_scale2"
