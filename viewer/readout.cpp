@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <iterator>
+
 QString LevelText(float level, DisplayStyle style)
 {
     if (style == dsLinear)
@@ -23,7 +25,7 @@ QStringList CurveOutputs(const CurveSettings &settings, DisplayStyle style, floa
                          const QStringList &captions)
 {
     QStringList outputs;
-    for (qsizetype i = 0; i < std::size(kLegendCurves) && i < captions.size(); ++i)
+    for (qsizetype i = 0; i < std::ssize(kLegendCurves) && i < captions.size(); ++i)
         outputs += captions[i] + u' ' + LevelText(kLegendCurves[i](settings, input), style);
     return outputs;
 }
