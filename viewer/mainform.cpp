@@ -177,18 +177,31 @@ void TMainForm::showValuesAt(QPoint pos, QPoint globalPos)
 void TMainForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (!FramePlaced && frameGeometry() != geometry()) {
-        FramePlaced = true;
-        placeOnScreen();
+    // Once the frame is known the window is placed again, and again when the
+    // window manager's own placement of a new window came after that (some
+    // take a program's position of 0, 0 for none); a few rounds at most, and
+    // never once the frame stood where it belongs.
+    if (PlacementRounds > 0 && frameGeometry() != geometry()) {
+        if (frameGeometry().topLeft() == placement()) {
+            PlacementRounds = 0;
+        } else {
+            --PlacementRounds;
+            placeOnScreen();
+        }
     }
+}
+
+QPoint TMainForm::placement() const
+{
+    const QRect available = screen()->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    return {available.left() + std::max(0, (available.width() - frame.width()) / 2),
+            available.top() + std::max(0, (available.height() - frame.height()) / 2)};
 }
 
 void TMainForm::placeOnScreen()
 {
-    const QRect available = screen()->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(available.left() + std::max(0, (available.width() - frame.width()) / 2),
-         available.top() + std::max(0, (available.height() - frame.height()) / 2));
+    move(placement());
 }
 
 // Both sliders have their minimum at the top while the factors grow upwards,

@@ -54,6 +54,7 @@ private:
     // Centres the window's frame in the screen's available area, or puts it
     // at the area's top left where it does not fit.
     void placeOnScreen();
+    QPoint placement() const;
 
     // BoostFactor and LimitFactor. The auto-limit state is not kept here:
     // settings() reads it from AutoCheckBox at every call.
@@ -61,6 +62,6 @@ private:
     GraphPlot Plot;
     // The items of DStRadioGroup; their ids are the display styles.
     QButtonGroup *DStItems;
-    // Whether the window has been placed with its frame known.
-    bool FramePlaced = false;
+    // How often the window may still be placed again with its frame known.
+    int PlacementRounds = 3;
 };
