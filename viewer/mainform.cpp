@@ -177,18 +177,27 @@ void TMainForm::showValuesAt(QPoint pos, QPoint globalPos)
 void TMainForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    // Once the frame is known the window is placed again, and again when the
-    // window manager's own placement of a new window came after that (some
-    // take a program's position of 0, 0 for none); a few rounds at most, and
-    // never once the frame stood where it belongs.
-    if (PlacementRounds > 0 && frameGeometry() != geometry()) {
-        if (frameGeometry().topLeft() == placement()) {
-            PlacementRounds = 0;
-        } else {
-            --PlacementRounds;
-            placeOnScreen();
-        }
+    if (frameGeometry() == geometry())
+        return;                 // no frame known yet
+    // Placed again once the frame is known, and again, a few rounds at most,
+    // while a window manager's own placement of the new window (some take a
+    // program's position of 0, 0 for none) leaves it partly off the screen.
+    if (!FramePlaced) {
+        FramePlaced = true;
+        placeOnScreen();
+    } else if (PlacementRounds > 0 && !onScreen()) {
+        --PlacementRounds;
+        placeOnScreen();
     }
+}
+
+bool TMainForm::onScreen() const
+{
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    return frame.left() >= available.left() && frame.top() >= available.top()
+           && (frame.right() <= available.right() || frame.left() == available.left())
+           && (frame.bottom() <= available.bottom() || frame.top() == available.top());
 }
 
 QPoint TMainForm::placement() const

@@ -55,6 +55,9 @@ private:
     // at the area's top left where it does not fit.
     void placeOnScreen();
     QPoint placement() const;
+    // Whether the frame lies in the screen's available area, or starts at its
+    // top left where it does not fit.
+    bool onScreen() const;
 
     // BoostFactor and LimitFactor. The auto-limit state is not kept here:
     // settings() reads it from AutoCheckBox at every call.
@@ -62,6 +65,8 @@ private:
     GraphPlot Plot;
     // The items of DStRadioGroup; their ids are the display styles.
     QButtonGroup *DStItems;
-    // How often the window may still be placed again with its frame known.
+    // Whether the window has been placed with its frame known, and how often
+    // it may still be placed again while it stands partly off the screen.
+    bool FramePlaced = false;
     int PlacementRounds = 3;
 };
