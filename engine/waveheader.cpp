@@ -79,14 +79,22 @@ public:
         return !t.failed && t.bytes == size;
     }
 
-    // Skips distance bytes, as a move of the file position would.
+    // Skips distance bytes, as a move of the file position would. A place
+    // inside the bytes already read exists; one beyond them is asked of the
+    // file, since some (devices of a fixed size) refuse moves past their end.
     bool skip(uint64_t distance)
     {
         if (distance == 0)
             return true;
-        if (!seekable_ || position_ + distance >= PLENVOX_BAD_POSITION)
+        const uint64_t target = position_ + distance;
+        if (!seekable_ || target >= PLENVOX_BAD_POSITION)
             return false;
-        position_ += distance;
+        if (target > windowStart_ + windowFilled_) {
+            if (!plenvox::fileio::setPosition(handle_, target))
+                return false;
+            fileAt_ = target;
+        }
+        position_ = target;
         return true;
     }
 

@@ -722,13 +722,6 @@ void Session::readHeader()
         if (isPipe())
             FUZZ_CHECK(faults::tally(faults::File).moved == ref.at);
         u.slot->pos = base + ref.at;
-        // A walk whose skip the file refused leaves the position where its
-        // last read ended, which may lie beyond the plain walk's.
-        if (ref.refusedSeek) {
-            const uint64_t at = static_cast<uint64_t>(lseek(u.fd, 0, SEEK_CUR));
-            FUZZ_CHECK(at >= ref.at && at <= model_.size());
-            u.slot->pos = at;
-        }
     }
     checkPosition(u);
     record_ = h;

@@ -26,7 +26,6 @@ struct WalkResult {
     uint32_t position;      // ReadWaveHeader's result
     uint32_t sampleCount;
     uint64_t at;            // where the file's position is left
-    bool refusedSeek;       // the walk ended at a seek the file refused
 };
 
 template <class Source>
@@ -34,7 +33,6 @@ WalkResult referenceWalk(const Source &source, WaveHeader *header)
 {
     constexpr uint64_t kLimit = 0xFFFFFFFFu;
     uint64_t at = 0;
-    bool refused = false;
     auto readWhole = [&](void *out, size_t size) {
         const WalkRead r = source.read(at, out, size);
         at += r.bytes;
@@ -45,10 +43,8 @@ WalkResult referenceWalk(const Source &source, WaveHeader *header)
             return true;
         if (!source.seekable || at + distance >= kLimit)
             return false;
-        if (at + distance > source.seekEnd) {
-            refused = true;
+        if (at + distance > source.seekEnd)
             return false;
-        }
         at += distance;
         return true;
     };
@@ -105,6 +101,6 @@ WalkResult referenceWalk(const Source &source, WaveHeader *header)
     }();
     // Without seeks the final position cannot be asked for either.
     if (!found || !source.seekable)
-        return {0, 0, at, refused};
-    return {static_cast<uint32_t>(at), count, at, false};
+        return {0, 0, at};
+    return {static_cast<uint32_t>(at), count, at};
 }
