@@ -1,8 +1,54 @@
-// Level conversion. Intermediates in long double (the x87 extended format on
-// x86), one rounding to float at the end.
+// Level conversion. Each function is defined by its evaluation in long double
+// (the x87 extended format on x86) with one rounding to float at the end; a
+// quick evaluation in double gives the same float wherever it can prove so
+// (fastpath.h), the extended one runs everywhere else.
 #include "level.h"
 
+#include "exp_kernel.h"
+#include "fastpath.h"
+#include "log_kernel.h"
+
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// The exports' own code from before the quick evaluations, kept out of line
+// as it was: the compiler may round before or after a final negation, alike
+// under round to nearest, and the other modes must see what they saw.
+[[gnu::noinline]] float dBExtended(float Amplitude)
+{
+    return static_cast<float>(20.0L * std::log10(std::fabs(static_cast<long double>(Amplitude))));
+}
+
+[[gnu::noinline]] float dB1Extended(float Level)
+{
+    const long double power = std::pow(10.0L, static_cast<long double>(Level) / 20.0L);
+    return static_cast<float>(-power);
+}
+
+#if PLENVOX_FAST_MATH
+// The levels whose power is an exact float, 10^0 to 10^10: the extended
+// evaluation raises no inexact flag there, which the quick one would.
+bool exactPowerLevel(uint32_t bits)
+{
+    // Each is an integer of at most six significant bits (or -0).
+    if ((bits & 0x3FFFFu) != 0)
+        return false;
+    switch (bits) {
+    case 0x00000000u: case 0x80000000u:                  // 0, -0
+    case 0x41A00000u: case 0x42200000u: case 0x42700000u: // 20, 40, 60
+    case 0x42A00000u: case 0x42C80000u: case 0x42F00000u: // 80, 100, 120
+    case 0x430C0000u: case 0x43200000u: case 0x43340000u: // 140, 160, 180
+    case 0x43480000u:                                     // 200
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
+} // namespace
 
 extern "C" {
 
@@ -17,13 +63,64 @@ PLENVOX_API float PLENVOX_CALL dB(float Amplitude)
 {
     if (Amplitude == 0.0f)
         return -256.0f;
-    return static_cast<float>(20.0L * std::log10(std::fabs(static_cast<long double>(Amplitude))));
+#if PLENVOX_FAST_MATH
+    using namespace plenvox::fast;
+    // 20/ln10 within 2^-54 of itself.
+    constexpr double k20OverLn10 = 0x1.15f2ced384f29p+3;
+    if ((toBits(Amplitude) & 0x7FFFFFFFu) < 0x7F800000u && defaultSettings()) {
+        // Error below 2^-48.5 |y| against the extended result: the logarithm's
+        // 2^-49, the constant's and the product's rounding, and the extended
+        // evaluation's own (2^-64 for its product, less than 2^-60 assumed of
+        // its logarithm).
+        const Work y = logPositive<Work>(magnitude(static_cast<double>(Amplitude))) * Work(k20OverLn10);
+        float result;
+        if (roundsOnce(y, magnitude(y) * Work(0x1p-46), result))
+            return result;
+    }
+#endif
+    return dBExtended(Amplitude);
 }
 
 PLENVOX_API float PLENVOX_CALL dB1(float Level)
 {
-    const long double power = std::pow(10.0L, static_cast<long double>(Level) / 20.0L);
-    return static_cast<float>(-power);
+#if PLENVOX_FAST_MATH
+    using namespace plenvox::fast;
+    // log2(10)/20 in two parts, hi with 29 bits: Level * hi is exact.
+    constexpr double kHi = 0x1.542a5a1p-3;
+    constexpr double kLo = 0x1.70e2d5983a899p-34;
+    constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+    const uint32_t bits = toBits(Level);
+    // NaNs go the extended way, before any ordered comparison could raise
+    // the invalid flag for them.
+    if ((bits & 0x7FFFFFFFu) <= 0x7F800000u && defaultSettings()) {
+        // From 780 dB on the power is above the float range by far, below
+        // -910 dB under half the smallest denormal: the extended evaluation
+        // rounds to -infinity and -0 there (the infinities included).
+        if (Level > 780.0f)
+            return -std::numeric_limits<float>::infinity();
+        if (Level < -910.0f)
+            return -0.0f;
+        if (!exactPowerLevel(bits)) {
+            // 10^(Level/20) = 2^t, t = Level * log2(10)/20 = k/64 + r.
+            const Work level = Level;
+            const Work t = level * Work(kHi);
+            int32_t k;
+            const Work kd = roundToInt(t * 64, k);
+            const Work r = (t - kd * Work(1.0 / 64)) + level * Work(kLo);
+            const Work e = expm1Near0(r * Work(kLn2));
+            const TwoPart &f = exp2Fraction(k);
+            const Work y = -(Work(pow2(k >> 6)) * (Work(f.hi) + (Work(f.lo) + Work(f.hi) * e)));
+            // Error below 2^-52.3 |y| against the extended result: 2^-52.7
+            // here (the table, the series and the sums), the extended
+            // evaluation's 2^-57.3 from rounding Level/20 and less than 2^-60
+            // assumed of its power.
+            float result;
+            if (roundsOnce(y, magnitude(y) * Work(0x1p-48), result))
+                return result;
+        }
+    }
+#endif
+    return dB1Extended(Level);
 }
 
 } // extern "C"

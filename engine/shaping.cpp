@@ -1,13 +1,23 @@
 // Shaping functions and block processing.
+//
+// TanH and ArTanH are defined by their evaluation in long double (the x87
+// extended format on x86) with one rounding to float at the end; a quick
+// evaluation gives the same float wherever it can prove so (fastpath.h), the
+// extended one runs everywhere else.
 #include "Plenvox.h"
+
+#include "exp_kernel.h"
+#include "fastpath.h"
+#include "log_kernel.h"
 
 #include <cmath>
 
-extern "C" {
+namespace {
 
-// By the formula rather than tanhl: its rounding behaviour is part of the
-// contract (1e-25 gives 0, |x| from about 9.011 gives exactly +-1).
-PLENVOX_API float PLENVOX_CALL TanH(float x)
+// The exports' own code from before the quick evaluations, kept out of line
+// as it was: the compiler may round before or after a final negation, alike
+// under round to nearest, and the other modes must see what they saw.
+[[gnu::noinline]] float tanhExtended(float x)
 {
     long double t = 2.0L * static_cast<long double>(x);
     t = std::exp(t);
@@ -16,11 +26,147 @@ PLENVOX_API float PLENVOX_CALL TanH(float x)
     return static_cast<float>(1.0L - t);
 }
 
-PLENVOX_API float PLENVOX_CALL ArTanH(float x)
+[[gnu::noinline]] float artanhExtended(float x)
 {
     const long double v = static_cast<long double>(x);
     const long double q = (1.0L + v) / (1.0L - v);
     return static_cast<float>(0.5L * std::log(q));
+}
+
+#if PLENVOX_FAST_MATH
+using plenvox::fast::Work;
+
+// |x| < 2^-24. The extended result is 1 - 2/(E + 1) with E = e^(2x) rounded
+// to 64 bits, and for such x its value hangs on E's last bit: the same steps
+// are taken here, with E rounded from the series 1 + t + t^2/2 + t^3/6
+// (t = 2x), which is within 2^-86 of e^t. Where 1 + t + t^2/2 + t^3/6 lies
+// within 2^-72 of a midpoint of the 64-bit grid around 1 the rounding could
+// differ from that of e^t itself: those x are left to the extended path.
+bool tanhTiny(float x, float &result)
+{
+    const long double t = 2.0L * static_cast<long double>(x);
+    const long double p = t + t * t * (0.5L + t * (1.0L / 6));
+    const long double e = 1.0L + p;
+    // The rounding error of 1 + p, exactly: e - 1 is exact, and so is the
+    // difference, a multiple of p's last place below 2^-64.
+    const long double d = std::fabs((e - 1.0L) - p);
+    // Half the spacing of the grid is 2^-64 above 1, 2^-65 below it.
+    if (std::fabs(d - 0x1p-64L) <= 0x1p-72L || std::fabs(d - 0x1p-65L) <= 0x1p-72L)
+        return false;
+    const long double s = e + 1.0L;
+    const long double q = 2.0L / s;
+    result = static_cast<float>(1.0L - q);
+    return true;
+}
+
+// tanh x for 2^-24 <= |x| <= 9.5 as m/(m + 2), m = e^(2x) - 1, within
+// 2^-48.5 of itself. m = 2^q T e^r - 1 with T = 2^(j/64) = hi + lo (within
+// 2^-61 of T) is summed as (2^q hi - 1) + 2^q (lo + hi (e^r - 1)), each
+// part within 2^-51.5 of itself; where the parts have opposite signs m is
+// at least a third of the larger (k = 64q + j = +-1 is the worst case). r is
+// within 2^-52 |r| of t - k ln2/64, and m/(m + 2) adds twice m's relative
+// error and two roundings.
+Work tanhNear(float x)
+{
+    using namespace plenvox::fast;
+    // ln2/64 in two parts, hi with 42 bits: k hi is exact for |k| < 2^11.
+    constexpr double kLn2Hi = 0x1.62e42fefa3800p-7;
+    constexpr double kLn2Lo = 0x1.ef35793c76730p-51;
+    constexpr double kInvLn2 = 0x1.71547652b82fep+6;    // 64/ln2
+    const Work t = 2 * Work(x);
+    int32_t k;
+    const Work kd = roundToInt(t * Work(kInvLn2), k);
+    const Work r = (t - kd * Work(kLn2Hi)) - kd * Work(kLn2Lo);
+    const TwoPart &f = exp2Fraction(k);
+    const Work scale = Work(pow2(k >> 6));
+    const Work hi = Work(f.hi);
+    const Work m = (scale * hi - 1) + scale * (Work(f.lo) + hi * expm1Near0(r));
+    return m / (m + 2);
+}
+
+// The bound on |y - R| for tanhNear's y against the extended result R: its
+// own 2^-48.5 and 2^-64 of R's last rounding, relative, and the error of
+// 1 - 2/(E + 1) in extended precision, absolute: E + 1 and the quotient
+// rounded (2^-63 each at most), E's own error (taken as below 2^-58 |E|,
+// which counts half of it): 2^-58.5 in all.
+Work tanhError(float x)
+{
+    return plenvox::fast::magnitude(Work(x)) * Work(0x1p-45) + Work(0x1p-57);
+}
+
+// |x| < 2^-28: 1 + x and 1 - x are exact in double no longer. The extended
+// result is ln(q)/2 for q = (1 + x)/(1 - x) as the extended steps give it:
+// those steps are taken here, and ln q = ln(1 + w), w = q - 1 exactly, by
+// w - w^2/2 + w^3/3, within 2^-80 |w| of it. The bound allows 2^-62 of the
+// extended logarithm and 2^-64 of its last rounding.
+bool artanhTiny(float x, float &result)
+{
+    const long double v = static_cast<long double>(x);
+    const long double q = (1.0L + v) / (1.0L - v);
+    const long double w = q - 1.0L;
+    const long double y = 0.5L * (w + w * w * (-0.5L + w * (1.0L / 3)));
+    return plenvox::fast::roundsOnce(y, plenvox::fast::magnitude(y) * 0x1p-58L, result);
+}
+
+// atanh x for 2^-28 <= |x| < 1 as (ln(1 + x) - ln(1 - x))/2: 1 + x and
+// 1 - x are exact, the two logarithms have opposite signs, so the result is
+// within 2^-48.9 of itself (the logarithms' 2^-49 and one rounding).
+Work artanhNear(float x)
+{
+    using namespace plenvox::fast;
+    const double v = x;
+    return Work(0.5) * (logPositive<Work>(1.0 + v) - logPositive<Work>(1.0 - v));
+}
+#endif
+
+} // namespace
+
+extern "C" {
+
+// By the formula rather than tanhl: its rounding behaviour is part of the
+// contract (1e-25 gives 0, |x| from about 9.011 gives exactly +-1).
+PLENVOX_API float PLENVOX_CALL TanH(float x)
+{
+#if PLENVOX_FAST_MATH
+    using namespace plenvox::fast;
+    const uint32_t ax = toBits(x) & 0x7FFFFFFFu;
+    if (ax <= 0x7F800000u && defaultSettings()) {
+        float result;
+        if (ax < 0x33800000u) {             // |x| < 2^-24
+            if (tanhTiny(x, result))
+                return result;
+        } else if (ax <= 0x41180000u) {     // |x| <= 9.5
+            if (roundsOnce(tanhNear(x), tanhError(x), result))
+                return result;
+        } else {
+            // From 9.5 on, 2/(e^(2x) + 1) is below 1.2e-8 and the extended
+            // result within that of +-1, where it rounds to (the infinities
+            // included).
+            return x > 0.0f ? 1.0f : -1.0f;
+        }
+    }
+#endif
+    return tanhExtended(x);
+}
+
+PLENVOX_API float PLENVOX_CALL ArTanH(float x)
+{
+#if PLENVOX_FAST_MATH
+    using namespace plenvox::fast;
+    const uint32_t ax = toBits(x) & 0x7FFFFFFFu;
+    if (ax < 0x3F800000u && defaultSettings()) {  // |x| < 1
+        float result;
+        if (ax < 0x31800000u) {             // |x| < 2^-28
+            if (artanhTiny(x, result))
+                return result;
+        } else {
+            const Work y = artanhNear(x);
+            if (roundsOnce(y, magnitude(y) * Work(0x1p-46) + Work(0x1p-60), result))
+                return result;
+        }
+    }
+#endif
+    return artanhExtended(x);
 }
 
 PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,

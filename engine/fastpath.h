@@ -1,0 +1,125 @@
+// fastpath.h - what the quick evaluations of the math exports share.
+//
+// Each math export is defined by one evaluation in x87 extended precision
+// (64-bit significand), rounded once to float. The quick evaluations compute
+// an approximation y of that extended result R together with a bound on
+// |y - R|; when every value within the bound rounds to the same float, that
+// float is R's. Otherwise, and whenever the caller's floating-point settings
+// are not the default ones, the export runs the extended evaluation itself.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+namespace plenvox::fast {
+
+#if defined(__x86_64__)
+// SSE2 double: unit roundoff 2^-53.
+using Work = double;
+#define PLENVOX_FAST_MATH 1
+#elif defined(__i386__)
+// Without SSE the compiler keeps doubles in x87 registers at its whim; long
+// double is what the unit computes in, and its roundoff is below double's,
+// so every bound below holds for it too.
+using Work = long double;
+#define PLENVOX_FAST_MATH 1
+#else
+#define PLENVOX_FAST_MATH 0
+#endif
+
+inline uint32_t toBits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+inline float fromBits(uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+inline uint64_t toBits(double d)
+{
+    uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+inline double fromBits(uint64_t u)
+{
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+#if PLENVOX_FAST_MATH
+
+// True when the x87 unit has its default settings (64-bit precision, round
+// to nearest, every exception masked) and, on x86-64, SSE has too (round to
+// nearest, no flushing of denormals, every exception masked). Under any
+// other settings the extended evaluation follows the caller's; the bounds of
+// the quick ones hold only under these.
+inline bool defaultSettings()
+{
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    bool ok = (control & 0x0F3Fu) == 0x033Fu;
+#if defined(__x86_64__)
+    ok = ok && (_mm_getcsr() & 0xFFC0u) == 0x1F80u;
+#endif
+    return ok;
+}
+
+// 2^q for the exponents the exports meet (|q| < 1000), exactly.
+inline double pow2(int q)
+{
+    return fromBits(static_cast<uint64_t>(q + 1023) << 52);
+}
+
+// Rounds v to the nearest integer n (v well below 2^31 in magnitude), as a
+// value of T and as an int, without touching the rounding mode: adding
+// 1.5 * 2^(p-1), p the significand width, leaves n in the low bits.
+inline double roundToInt(double v, int32_t &n)
+{
+    const double shifted = v + 0x1.8p52;
+    n = static_cast<int32_t>(static_cast<uint32_t>(toBits(shifted)));
+    return shifted - 0x1.8p52;
+}
+
+inline long double roundToInt(long double v, int32_t &n)
+{
+    const long double shifted = v + 0x1.8p63L;
+    uint64_t significand;
+    std::memcpy(&significand, &shifted, sizeof significand);
+    n = static_cast<int32_t>(static_cast<uint32_t>(significand));
+    return shifted - 0x1.8p63L;
+}
+
+// The float that every value within err of y rounds to, if there is one.
+// err must exceed the true bound by |y| * 2^-51 at least: y - err and
+// y + err are rounded themselves before they are rounded to float.
+template <class T>
+inline bool roundsOnce(T y, T err, float &out)
+{
+    const uint32_t lo = toBits(static_cast<float>(y - err));
+    const uint32_t hi = toBits(static_cast<float>(y + err));
+    out = fromBits(lo);
+    return lo == hi;
+}
+
+template <class T>
+inline T magnitude(T v)
+{
+    return v < 0 ? -v : v;
+}
+
+#endif // PLENVOX_FAST_MATH
+
+} // namespace plenvox::fast
