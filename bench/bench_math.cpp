@@ -1,26 +1,42 @@
 // Cost of the level and shaping exports per sample, against the standard
-// library's float functions in the same run.
+// library's float functions in the same run: each ratio is printed beside
+// its target at the end.
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
-std::vector<float> samples(size_t n)
+constexpr size_t kItems = 4096;
+
+// Samples: a sine of amplitude 0.9, as audio reaches the shaping functions.
+std::vector<float> samples()
 {
-    std::vector<float> v(n);
-    for (size_t i = 0; i < n; ++i)
+    std::vector<float> v(kItems);
+    for (size_t i = 0; i < kItems; ++i)
         v[i] = static_cast<float>(std::sin(0.001 * static_cast<double>(i)) * 0.9);
     return v;
 }
 
-template <float (*F)(float)>
-void perSample(benchmark::State &state)
+// Levels: -120 dB to +20 dB, the range the viewer's axes and most callers use.
+std::vector<float> levels()
 {
-    const auto input = samples(4096);
+    std::vector<float> v(kItems);
+    for (size_t i = 0; i < kItems; ++i)
+        v[i] = static_cast<float>(-120.0 + 140.0 * static_cast<double>(i) / kItems);
+    return v;
+}
+
+template <float (*F)(float), std::vector<float> (*Input)()>
+void perItem(benchmark::State &state)
+{
+    const auto input = Input();
     for (auto _ : state) {
         float sum = 0.0f;
         for (float x : input)
@@ -31,12 +47,14 @@ void perSample(benchmark::State &state)
 }
 
 float stdTanh(float x) { return std::tanh(x); }
+float stdAtanh(float x) { return std::atanh(x); }
 float stdLevel(float x) { return 20.0f * std::log10(std::fabs(x)); }
+float stdPower(float x) { return -std::pow(10.0f, x / 20.0f); }
 float PLENVOX_CALL tanhShape(float x) { return TanH(x); }
 
-void BM_ProcessSampleBlock_TanH(benchmark::State &state)
+void ProcessSampleBlockTanH(benchmark::State &state)
 {
-    auto block = samples(4096);
+    auto block = samples();
     SampleFunction f = tanhShape;
     for (auto _ : state) {
         ProcessSampleBlock(block.data(), static_cast<uint32_t>(block.size()), &f);
@@ -45,9 +63,9 @@ void BM_ProcessSampleBlock_TanH(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 
-void BM_GetValueRange(benchmark::State &state)
+void GetValueRangeBlock(benchmark::State &state)
 {
-    const auto block = samples(4096);
+    const auto block = samples();
     for (auto _ : state) {
         float lo, hi;
         GetValueRange(block.data(), static_cast<uint32_t>(block.size()), &lo, &hi);
@@ -57,15 +75,63 @@ void BM_GetValueRange(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 
+// Shows the usual table and keeps the median real time of each benchmark.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
+
+void printRatio(const std::map<std::string, double> &m, const char *ours, const char *peer,
+                double target)
+{
+    if (!m.count(ours) || !m.count(peer))
+        return;
+    const double a = m.at(ours) / kItems, b = m.at(peer) / kItems;
+    std::printf("%-7s %6.1f ns a call, %-13s %6.1f ns: ratio %.2f (target <= %.1f)\n", ours, a,
+                peer, b, a / b, target);
+}
+
 } // namespace
 
-BENCHMARK(perSample<TanH>)->Name("TanH");
-BENCHMARK(perSample<stdTanh>)->Name("std_tanhf");
-BENCHMARK(perSample<dB>)->Name("dB");
-BENCHMARK(perSample<stdLevel>)->Name("std_20log10f");
-BENCHMARK(perSample<dB1>)->Name("dB1");
-BENCHMARK(perSample<ArTanH>)->Name("ArTanH");
-BENCHMARK(BM_ProcessSampleBlock_TanH);
-BENCHMARK(BM_GetValueRange);
+BENCHMARK(perItem<TanH, samples>)->Name("TanH")->Repetitions(5);
+BENCHMARK(perItem<stdTanh, samples>)->Name("std_tanhf")->Repetitions(5);
+BENCHMARK(perItem<ArTanH, samples>)->Name("ArTanH")->Repetitions(5);
+BENCHMARK(perItem<stdAtanh, samples>)->Name("std_atanhf")->Repetitions(5);
+BENCHMARK(perItem<dB, samples>)->Name("dB")->Repetitions(5);
+BENCHMARK(perItem<stdLevel, samples>)->Name("std_20log10f")->Repetitions(5);
+BENCHMARK(perItem<dB1, levels>)->Name("dB1")->Repetitions(5);
+BENCHMARK(perItem<stdPower, levels>)->Name("std_powf")->Repetitions(5);
+BENCHMARK(ProcessSampleBlockTanH)->Repetitions(5);
+BENCHMARK(GetValueRangeBlock)->Repetitions(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // Repetitions of the contenders take turns, so that a change in the
+    // machine's load falls on all of them alike.
+    std::vector<char *> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nMedian times over %zu inputs, against the C library's float function:\n", kItems);
+    const auto &m = reporter.medians;
+    printRatio(m, "TanH", "std_tanhf", 2.0);
+    printRatio(m, "ArTanH", "std_atanhf", 2.0);
+    printRatio(m, "dB", "std_20log10f", 3.0);
+    printRatio(m, "dB1", "std_powf", 3.0);
+    benchmark::Shutdown();
+    return 0;
+}
