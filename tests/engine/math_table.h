@@ -68,6 +68,18 @@ inline constexpr Case kCases[] = {
     {Math::dB, 0x675C16CFu, 0x43F02AE7u},  // 1.03934137e+24 -> 480.335175
     {Math::dB, 0xDE440566u, 0x43B97AAFu},  // -3.53120199e+18 -> 370.958466
     {Math::dB, 0x82439729u, 0xC4383677u},  // -1.43697182e-37 -> -736.851013
+    // edges of the range and of the quick evaluation
+    {Math::dB, 0x42C80000u, 0x42200000u},  // 100 -> 40
+    {Math::dB, 0x501502F9u, 0x43480000u},  // 1e+10 -> 200
+    {Math::dB, 0x7F800000u, 0x7F800000u},  // inf -> inf
+    {Math::dB, 0xFF800000u, 0x7F800000u},  // -inf -> inf
+    // results closest to a midpoint between two floats
+    {Math::dB, 0x08AEA356u, 0xC424E450u},  // 1.05106442e-33 -> -659.567383
+    {Math::dB, 0x59A431FBu, 0x439D9DFAu},  // 5.77710629e+15 -> 315.234192
+    {Math::dB, 0x1AB6D26Eu, 0xC3DD36C9u},  // 7.56134032e-23 -> -442.428009
+    {Math::dB, 0x150EE921u, 0xC3FF659Eu},  // 2.88605779e-26 -> -510.793884
+    {Math::dB, 0x4F134F83u, 0x433BDBECu},  // 2.47146163e+09 -> 187.85907
+    {Math::dB, 0x3A604C1Au, 0xC2756AD2u},  // 0.000855626189 -> -61.3543167
 
 // dB1
     {Math::dB1, 0xC461C666u, 0x80000000u},  // -903.099976 -> -0
@@ -118,6 +130,30 @@ inline constexpr Case kCases[] = {
     {Math::dB1, 0x439F8D56u, 0xDA002EC8u},  // 319.104187 -> -9.02005839e+15
     {Math::dB1, 0x42BD131Du, 0xC750451Au},  // 94.5373306 -> -53317.1016
     {Math::dB1, 0x4241525Eu, 0xC38276DFu},  // 48.3304367 -> -260.92868
+    // edges of the range and of the quick evaluation
+    {Math::dB1, 0x43480000u, 0xD01502F9u},  // 200 -> -1e+10
+    {Math::dB1, 0x4440A8C2u, 0xFF800000u},  // 770.636841 -> -inf
+    {Math::dB1, 0xC461C5C2u, 0x80000001u},  // -903.089966 -> -1.40129846e-45
+    {Math::dB1, 0xC461C5C3u, 0x80000000u},  // -903.090027 -> -0
+    {Math::dB1, 0xC43DA61Eu, 0x80800008u},  // -758.595581 -> -1.17549547e-38
+    {Math::dB1, 0xC43DA61Fu, 0x807FFFCDu},  // -758.595642 -> -1.1754872e-38
+    {Math::dB1, 0x44430000u, 0xFF800000u},  // 780 -> -inf
+    {Math::dB1, 0xC4638000u, 0x80000000u},  // -910 -> -0
+    {Math::dB1, 0x7F800000u, 0xFF800000u},  // inf -> -inf
+    {Math::dB1, 0xFF800000u, 0x80000000u},  // -inf -> -0
+    // results closest to a midpoint between two floats
+    {Math::dB1, 0xC3441204u, 0xAF2CDACCu},  // -196.070374 -> -1.57210411e-10
+    {Math::dB1, 0xBCF5F7F3u, 0xBF7F1DD8u},  // -0.030025458 -> -0.996549129
+    {Math::dB1, 0x439E6F9Cu, 0xD9C64406u},  // 316.871948 -> -6.97585474e+15
+    {Math::dB1, 0xBC3667F1u, 0xBF7FAC0Eu},  // -0.01113318 -> -0.998719096
+    {Math::dB1, 0xC0EA27BDu, 0xBEDC7F33u},  // -7.31735086 -> -0.430657953
+    {Math::dB1, 0xC34D549Du, 0xAE6E1601u},  // -205.330521 -> -5.41344782e-11
+    {Math::dB1, 0xBCD75CE4u, 0xBF7F39F2u},  // -0.0262894109 -> -0.996977925
+    {Math::dB1, 0x3E0AD0D3u, 0xBF82036Du},  // 0.135562226 -> -1.01572955
+    {Math::dB1, 0xB9F7B0B8u, 0xBF7FFC6Fu},  // -0.00047243177 -> -0.999945581
+    {Math::dB1, 0x350AF967u, 0xBF800000u},  // 5.17719343e-07 -> -1
+    {Math::dB1, 0x39A5D7DBu, 0xBF800132u},  // 0.000316320773 -> -1.00003648
+    {Math::dB1, 0xBB7EB688u, 0xBF7FE2AEu},  // -0.00388661213 -> -0.999552608
 
 // TanH
     {Math::TanH, 0x15F79688u, 0x00000000u},  // 1.00000002e-25 -> 0
@@ -168,6 +204,27 @@ inline constexpr Case kCases[] = {
     {Math::TanH, 0xC026D9F7u, 0xBF7D3AEBu},  // -2.60705352 -> -0.989180267
     {Math::TanH, 0x408A3B8Eu, 0x3F7FE8CFu},  // 4.31976986 -> 0.999646127
     {Math::TanH, 0xBF413334u, 0xBF234FD9u},  // -0.754687548 -> -0.637937129
+    // edges of the range and of the quick evaluation
+    {Math::TanH, 0x41102CB3u, 0x3F7FFFFFu},  // 9.0109129 -> 0.99999994
+    {Math::TanH, 0x41102CB4u, 0x3F800000u},  // 9.01091385 -> 1
+    {Math::TanH, 0xC1102CB3u, 0xBF7FFFFFu},  // -9.0109129 -> -0.99999994
+    {Math::TanH, 0xC1102CB4u, 0xBF800000u},  // -9.01091385 -> -1
+    {Math::TanH, 0x1FBFFFFFu, 0x00000000u},  // 8.13151565e-20 -> 0
+    {Math::TanH, 0x20000000u, 0x20000000u},  // 1.08420217e-19 -> 1.08420217e-19
+    {Math::TanH, 0x9F3FFFFFu, 0x00000000u},  // -4.06575782e-20 -> 0
+    {Math::TanH, 0xA0000000u, 0xA0000000u},  // -1.08420217e-19 -> -1.08420217e-19
+    {Math::TanH, 0x337FFFFFu, 0x337FFFFFu},  // 5.96046412e-08 -> 5.96046412e-08
+    {Math::TanH, 0x33800000u, 0x33800000u},  // 5.96046448e-08 -> 5.96046448e-08
+    {Math::TanH, 0x41180000u, 0x3F800000u},  // 9.5 -> 1
+    {Math::TanH, 0x41180001u, 0x3F800000u},  // 9.50000095 -> 1
+    {Math::TanH, 0x80000000u, 0x00000000u},  // -0 -> 0
+    // results closest to a midpoint between two floats
+    {Math::TanH, 0x3AC37DE2u, 0x3AC37DD9u},  // 0.00149148353 -> 0.00149148249
+    {Math::TanH, 0xBEEE0566u, 0xBEDE3CBEu},  // -0.464884937 -> -0.434057176
+    {Math::TanH, 0x3CD41B91u, 0x3CD40F70u},  // 0.0258920509 -> 0.0258862674
+    {Math::TanH, 0x40ACB4D0u, 0x3F7FFD50u},  // 5.39707184 -> 0.999958992
+    {Math::TanH, 0x40C5E8CAu, 0x3F7FFF71u},  // 6.18466663 -> 0.999991477
+    {Math::TanH, 0xBD7C3055u, 0xBD7BDEE1u},  // -0.0615695305 -> -0.0614918508
 
 // ArTanH
     {Math::ArTanH, 0x0DA24260u, 0x00000000u},  // 1e-30 -> 0
@@ -218,6 +275,21 @@ inline constexpr Case kCases[] = {
     {Math::ArTanH, 0x3E42323Fu, 0x3E449371u},  // 0.189644799 -> 0.191968694
     {Math::ArTanH, 0xBDDC7793u, 0xBDDD531Fu},  // -0.107649945 -> -0.108068697
     {Math::ArTanH, 0xBEBE4B9Du, 0xBEC7DD48u},  // -0.371670634 -> -0.390360117
+    // edges of the range and of the quick evaluation
+    {Math::ArTanH, 0x1F000000u, 0x00000000u},  // 2.71050543e-20 -> 0
+    {Math::ArTanH, 0x1F800000u, 0x1F800000u},  // 5.42101086e-20 -> 5.42101086e-20
+    {Math::ArTanH, 0x317FFFFFu, 0x317FFFFFu},  // 3.72529008e-09 -> 3.72529008e-09
+    {Math::ArTanH, 0x31800000u, 0x31800000u},  // 3.7252903e-09 -> 3.7252903e-09
+    {Math::ArTanH, 0x3F800000u, 0x7F800000u},  // 1 -> inf
+    {Math::ArTanH, 0xBF800000u, 0xFF800000u},  // -1 -> -inf
+    {Math::ArTanH, 0x80000000u, 0x00000000u},  // -0 -> 0
+    // results closest to a midpoint between two floats
+    {Math::ArTanH, 0xBA71E7A1u, 0xBA71E7A6u},  // -0.000922793581 -> -0.000922793872
+    {Math::ArTanH, 0x39B89BA2u, 0x39B89BA3u},  // 0.000352111703 -> 0.000352111732
+    {Math::ArTanH, 0x3AD637EBu, 0x3AD637F7u},  // 0.00163435692 -> 0.00163435831
+    {Math::ArTanH, 0x3DDC2ECEu, 0x3DDD0980u},  // 0.107511148 -> 0.107928276
+    {Math::ArTanH, 0x3DCD9576u, 0x3DCE4751u},  // 0.10038273 -> 0.100721963
+    {Math::ArTanH, 0x3B06F2F9u, 0x3B06F305u},  // 0.00205916003 -> 0.00205916283
 };
 
 } // namespace math_table
