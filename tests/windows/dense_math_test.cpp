@@ -168,6 +168,9 @@ TEST(DenseMath, Edges)
         expectSame(f, std::vector<uint32_t>(std::begin(kCommonEdges), std::end(kCommonEdges)));
     for (const Edges &e : kEdges)
         expectSame(e.function, e.inputs);
+    // The table's inputs, among them those closest to a rounding boundary.
+    for (const auto &c : math_table::kCases)
+        expectSame(c.function, {c.input});
 }
 
 // Under settings other than the default ones the exports compute as the
