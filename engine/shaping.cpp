@@ -84,21 +84,11 @@ Work tanhNear(float x)
     return m / (m + 2);
 }
 
-// The bound on |y - R| for tanhNear's y against the extended result R: its
-// own 2^-48.5 and 2^-64 of R's last rounding, relative, and the error of
-// 1 - 2/(E + 1) in extended precision, absolute: E + 1 and the quotient
-// rounded (2^-63 each at most), E's own error (taken as below 2^-58 |E|,
-// which counts half of it): 2^-58.5 in all.
-Work tanhError(float x)
-{
-    return plenvox::fast::magnitude(Work(x)) * Work(0x1p-45) + Work(0x1p-57);
-}
-
-// |x| < 2^-28: 1 + x and 1 - x are exact in double no longer. The extended
-// result is ln(q)/2 for q = (1 + x)/(1 - x) as the extended steps give it:
-// those steps are taken here, and ln q = ln(1 + w), w = q - 1 exactly, by
-// w - w^2/2 + w^3/3, within 2^-80 |w| of it. The bound allows 2^-62 of the
-// extended logarithm and 2^-64 of its last rounding.
+// |x| < 2^-28, near where 1 + x and 1 - x stop being exact in double. The
+// extended result is ln(q)/2 for q = (1 + x)/(1 - x) as the extended steps
+// give it: those steps are taken here, and ln q = ln(1 + w), w = q - 1
+// exactly, by w - w^2/2 + w^3/3, within 2^-80 |w| of it. The bound allows
+// 2^-62 of the extended logarithm and 2^-64 of its last rounding.
 bool artanhTiny(float x, float &result)
 {
     const long double v = static_cast<long double>(x);
@@ -136,7 +126,13 @@ PLENVOX_API float PLENVOX_CALL TanH(float x)
             if (tanhTiny(x, result))
                 return result;
         } else if (ax <= 0x41180000u) {     // |x| <= 9.5
-            if (roundsOnce(tanhNear(x), tanhError(x), result))
+            // The bound against the extended result R: y's own 2^-48.5 and
+            // 2^-64 of R's last rounding, relative, and the error of
+            // 1 - 2/(E + 1) in extended precision, absolute: E + 1 and the
+            // quotient rounded (2^-63 each at most) and E's own error (taken
+            // as below 2^-58 |E|, of which half counts), 2^-58.5 in all.
+            const Work y = tanhNear(x);
+            if (roundsOnce(y, magnitude(y) * Work(0x1p-45) + Work(0x1p-57), result))
                 return result;
         } else {
             // From 9.5 on, 2/(e^(2x) + 1) is below 1.2e-8 and the extended
