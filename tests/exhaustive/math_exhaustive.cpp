@@ -195,9 +195,9 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back(work, std::ref(s));
+    auto lastReport = start;
     while (s.done.load() < count) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        static auto lastReport = start;
         const auto now = std::chrono::steady_clock::now();
         if (now - lastReport >= std::chrono::seconds(10)) {
             lastReport = now;
