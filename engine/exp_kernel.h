@@ -22,7 +22,7 @@ inline constexpr long double kLn2 = 0.6931471805599453094172321214581765680755L;
 
 // e^a for |a| < 1 by its series, nested from the last term: within a few
 // units of the 64th bit, far below what the bounds of the users need.
-constexpr long double expSeries(long double a)
+consteval long double expSeries(long double a)
 {
     long double sum = 1.0L;
     for (int n = 30; n >= 1; --n)
@@ -30,7 +30,7 @@ constexpr long double expSeries(long double a)
     return sum;
 }
 
-constexpr auto makeExp2Table()
+consteval auto makeExp2Table()
 {
     struct Table {
         TwoPart entry[64];

@@ -93,6 +93,7 @@ inline double roundToInt(double v, int32_t &n)
     return shifted - 0x1.8p52;
 }
 
+#if defined(__i386__)
 inline long double roundToInt(long double v, int32_t &n)
 {
     const long double shifted = v + 0x1.8p63L;
@@ -101,6 +102,7 @@ inline long double roundToInt(long double v, int32_t &n)
     n = static_cast<int32_t>(static_cast<uint32_t>(significand));
     return shifted - 0x1.8p63L;
 }
+#endif
 
 // The float that every value within err of y rounds to, if there is one.
 // err must exceed the true bound by |y| * 2^-51 at least: y - err and

@@ -30,7 +30,7 @@ struct LogPiece {
 
 // ln c = 2 atanh(s), s = (c - 1)/(c + 1), |s| < 0.18: the series to s^41
 // leaves less than 2^-70.
-constexpr long double logSeries(long double c)
+consteval long double logSeries(long double c)
 {
     const long double s = (c - 1.0L) / (c + 1.0L);
     const long double s2 = s * s;
@@ -40,7 +40,7 @@ constexpr long double logSeries(long double c)
     return 2.0L * s * sum;
 }
 
-constexpr auto makeLogTable()
+consteval auto makeLogTable()
 {
     struct Table {
         LogPiece piece[128];
