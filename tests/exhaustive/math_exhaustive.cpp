@@ -5,13 +5,15 @@
 // that the export raises and the extended evaluation does not.
 //
 //   math_exhaustive [--threads N] [--first HEX] [--count N] [--rounding MODE]
-//                   [--hard] [FUNCTION...]
+//                   [--hard] [--no-flags] [FUNCTION...]
 //
 // --rounding runs every call under another rounding mode (up, down, zero),
 // where the exports must follow the extended evaluation too. --hard lists
 // besides the inputs whose extended results lie closest to a midpoint
 // between two floats: the hardest cases for any quicker evaluation, worth a
 // place among the sampled tests (it evaluates each input once more).
+// --no-flags leaves the flags unchecked: under Wine each look at them costs
+// microseconds.
 #include "Plenvox.h"
 #include "extended_reference.h"
 
@@ -98,6 +100,7 @@ struct Difference {
 struct Shared {
     const Function *function;
     bool hardCases;
+    bool flags;
     int rounding;
     uint64_t first;
     uint64_t end;
@@ -136,12 +139,14 @@ void work(Shared &s)
         uint64_t differences = 0, flagExcess = 0;
         for (uint64_t i = from; i < to; ++i) {
             const float x = fromBits(static_cast<uint32_t>(i));
-            std::feclearexcept(FE_ALL_EXCEPT);
+            if (s.flags)
+                std::feclearexcept(FE_ALL_EXCEPT);
             const float expected = fn.extended(x);
-            const int expectedFlags = std::fetestexcept(FE_ALL_EXCEPT);
-            std::feclearexcept(FE_ALL_EXCEPT);
+            const int expectedFlags = s.flags ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
+            if (s.flags)
+                std::feclearexcept(FE_ALL_EXCEPT);
             const float got = fn.exported(x);
-            const int gotFlags = std::fetestexcept(FE_ALL_EXCEPT);
+            const int gotFlags = s.flags ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
             const bool bitsDiffer = toBits(got) != toBits(expected);
             const bool flagsExceed = (gotFlags & ~expectedFlags) != 0;
             differences += bitsDiffer;
@@ -182,10 +187,11 @@ std::string flagNames(int flags)
 }
 
 bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count, int rounding,
-           bool hardCases)
+           bool hardCases, bool flags)
 {
     Shared s;
     s.function = &fn;
+    s.flags = flags;
     s.rounding = rounding;
     s.hardCases = hardCases;
     s.first = first;
@@ -212,11 +218,14 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
         t.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("%s: %llu inputs in %.1f s, %llu differences in bits, %llu with flags beyond the "
-                "extended evaluation's\n",
-                fn.name, static_cast<unsigned long long>(count), seconds,
-                static_cast<unsigned long long>(s.differences.load()),
-                static_cast<unsigned long long>(s.flagExcess.load()));
+    std::printf("%s: %llu inputs in %.1f s, %llu differences in bits, ", fn.name,
+                static_cast<unsigned long long>(count), seconds,
+                static_cast<unsigned long long>(s.differences.load()));
+    if (flags)
+        std::printf("%llu with flags beyond the extended evaluation's\n",
+                    static_cast<unsigned long long>(s.flagExcess.load()));
+    else
+        std::printf("flags not checked\n");
     std::sort(s.kept.begin(), s.kept.end(),
               [](const Difference &a, const Difference &b) { return a.input < b.input; });
     for (const Difference &d : s.kept)
@@ -236,7 +245,8 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
 int usage()
 {
     std::fprintf(stderr, "usage: math_exhaustive [--threads N] [--first HEX] [--count N] "
-                         "[--rounding up|down|zero] [--hard] [dB] [dB1] [TanH] [ArTanH]\n");
+                         "[--rounding up|down|zero] [--hard] [--no-flags] "
+                         "[dB] [dB1] [TanH] [ArTanH]\n");
     return 2;
 }
 
@@ -250,6 +260,7 @@ int main(int argc, char **argv)
     int rounding = FE_TONEAREST;
     const char *roundingName = "to nearest";
     bool hardCases = false;
+    bool flags = true;
     std::vector<const Function *> chosen;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -272,6 +283,8 @@ int main(int argc, char **argv)
                 return usage();
         } else if (a == "--hard") {
             hardCases = true;
+        } else if (a == "--no-flags") {
+            flags = false;
         } else {
             const Function *f = nullptr;
             for (const Function &fn : kFunctions)
@@ -293,7 +306,7 @@ int main(int argc, char **argv)
                 static_cast<unsigned long long>(first + count - 1), roundingName);
     bool ok = true;
     for (const Function *fn : chosen)
-        ok = check(*fn, threads, first, count, rounding, hardCases) && ok;
+        ok = check(*fn, threads, first, count, rounding, hardCases, flags) && ok;
     std::printf(ok ? "no differences\n" : "DIFFERENCES FOUND\n");
     return ok ? 0 : 1;
 }
