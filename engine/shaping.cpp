@@ -6,6 +6,10 @@
 // extended one runs everywhere else.
 #include "Plenvox.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "exp_kernel.h"
 #include "fastpath.h"
 #include "log_kernel.h"
@@ -168,15 +172,51 @@ PLENVOX_API float PLENVOX_CALL ArTanH(float x)
 PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
                                             float *MinValue, float *MaxValue)
 {
-    // Start from the crossed full-scale bounds, not from the first sample.
+    // Start from the crossed full-scale bounds, not from the first sample. A
+    // sample replaces a bound only when it lies strictly beyond it, so NaN is
+    // never taken and of equal samples the first one stays.
     float lo = 1.0f;
     float hi = -1.0f;
-    for (uint32_t i = 0; i < Count; ++i) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // The CPU's min and max keep their second operand on equality and NaN,
+    // which is the rule above, four samples at a time. Only which zero comes
+    // first, +0 or -0, can differ from the order of the plain loop: looked
+    // up below.
+    if (Count >= 8) {
+        __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+        for (; i + 4 <= Count; i += 4) {
+            const __m128 v = _mm_loadu_ps(Block + i);
+            low = _mm_min_ps(v, low);
+            high = _mm_max_ps(v, high);
+        }
+        float lows[4], highs[4];
+        _mm_storeu_ps(lows, low);
+        _mm_storeu_ps(highs, high);
+        for (int lane = 0; lane < 4; ++lane) {
+            if (lows[lane] < lo)
+                lo = lows[lane];
+            if (highs[lane] > hi)
+                hi = highs[lane];
+        }
+    }
+#endif
+    for (; i < Count; ++i) {
         const float v = Block[i];
         if (v < lo)
             lo = v;
         if (v > hi)
             hi = v;
+    }
+    // A bound of zero is the first zero of the block, whichever sign it has.
+    if (i != 0 && (lo == 0.0f || hi == 0.0f)) {
+        uint32_t first = 0;
+        while (Block[first] != 0.0f)
+            ++first;
+        if (lo == 0.0f)
+            lo = Block[first];
+        if (hi == 0.0f)
+            hi = Block[first];
     }
     *MinValue = lo;
     *MaxValue = hi;

@@ -89,6 +89,38 @@ TEST(GetValueRange, Table)
     }
 }
 
+// Blocks of every length up to 40 made of a few values, signed zeros and NaN
+// among them, at every place: the bounds are the bits the plain scan gives,
+// whatever lanes or tails a faster scan splits the block into.
+TEST(GetValueRange, SameBitsAsThePlainScanForAnyOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {0.0f, -0.0f, nan, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f, -2.0f, 1e-40f};
+    uint32_t x = 12345;
+    for (uint32_t length = 0; length <= 40; ++length) {
+        for (int round = 0; round < 400; ++round) {
+            std::vector<float> block(length);
+            // Few distinct values per block, so that ties are common.
+            const uint32_t kinds = 1 + round % 4;
+            for (float &v : block) {
+                x = x * 1664525u + 1013904223u;
+                v = values[(x >> 16) % (round % 2 ? 3 : kinds + 2) % std::size(values)];
+            }
+            float lo = 1.0f, hi = -1.0f;
+            for (float v : block) {
+                if (v < lo)
+                    lo = v;
+                if (v > hi)
+                    hi = v;
+            }
+            float gotLo, gotHi;
+            GetValueRange(block.data(), length, &gotLo, &gotHi);
+            ASSERT_EQ(bits(gotLo), bits(lo)) << "length " << length << ", round " << round;
+            ASSERT_EQ(bits(gotHi), bits(hi)) << "length " << length << ", round " << round;
+        }
+    }
+}
+
 TEST(GetValueRange, EmptyBlockGivesCrossedBoundsWithoutReading)
 {
     float lo = 0.0f, hi = 0.0f;
