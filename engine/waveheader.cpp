@@ -109,7 +109,8 @@ public:
             const size_t at = static_cast<size_t>(position_ - windowStart_);
             const size_t headers = std::min<uint64_t>((windowFilled_ - at) / 8, headersBeforeLimit());
             const unsigned char *p = window_ + at;
-            size_t passed = 0;
+            // All of it at once first: a hole of a sparse file is all zeros.
+            size_t passed = allZero(p, headers * 8) ? headers : 0;
             while (passed + 8 <= headers && allZero(p + passed * 8, 64))
                 passed += 8;
             while (passed < headers && isEmptyChunk(p + passed * 8))
