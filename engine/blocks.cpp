@@ -2,9 +2,9 @@
 //
 // The integer transfers move bytes in requests of a few KiB through a buffer
 // on the stack (small enough for threads with little stack) and unpack or
-// pack the items in tight loops; their results, counts
-// and final positions are those of a transfer that moves one item per
-// request and continues short requests:
+// pack the items in tight loops; their results, counts and final positions
+// are those of a transfer that moves one item per request and continues
+// short requests:
 // - a read that ends inside an item neither stores nor counts it; the bytes
 //   of that partial item have been consumed, so the position is where the
 //   read stopped;
