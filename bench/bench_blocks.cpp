@@ -7,6 +7,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
+#include "medians.h"
 #include <sndfile.h>
 
 #include <algorithm>
@@ -438,20 +439,6 @@ BENCHMARK(Small64Plenvox)->Unit(benchmark::kNanosecond)->Repetitions(5);
 BENCHMARK(ZeroChunksLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(ZeroChunksPlenvox)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-// Shows the usual table and keeps the median real time of each benchmark
-// for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 void printRatios(const std::map<std::string, double> &t, const char *what)
 {
     const std::string w = what;
@@ -468,16 +455,7 @@ void printRatios(const std::map<std::string, double> &t, const char *what)
 
 int main(int argc, char **argv)
 {
-    // Repetitions of the three contenders take turns, so that a change in
-    // the machine's load falls on all of them alike.
-    std::vector<char *> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::initializeInterleaved(argc, argv))
         return 1;
 
     std::string pattern = (std::filesystem::temp_directory_path() / "plenvox-bench-XXXXXX").string();
@@ -491,7 +469,7 @@ int main(int argc, char **argv)
     gInput24 = outputPath("input24.wav");
     writeInput24File();
 
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMedian times, 16-bit one-channel file of %zu MiB, blocks of %u samples:\n",
                 kDataBytes >> 20, kBlock);

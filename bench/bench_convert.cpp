@@ -4,6 +4,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
+#include "medians.h"
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -102,20 +103,6 @@ BENCHMARK(Float2IntPlenvox)->Apply(sizes);
 BENCHMARK(RangePlain)->Apply(sizes);
 BENCHMARK(RangePlenvox)->Apply(sizes);
 
-// Keeps the median of each run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 void printRatio(const std::map<std::string, double> &m, const char *what, const char *ours,
                 const char *limit, const char *limitName, double target)
 {
@@ -136,10 +123,9 @@ void printRatio(const std::map<std::string, double> &m, const char *what, const 
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::initializeInterleaved(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMedian times:\n");
     printRatio(reporter.medians, "Float2IntBlock", "Float2IntPlenvox", "Float2IntMemcpy", "memcpy", 2.0);

@@ -4,6 +4,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
+#include "medians.h"
 
 #include <cmath>
 #include <cstdio>
@@ -75,19 +76,6 @@ void GetValueRangeBlock(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 
-// Shows the usual table and keeps the median real time of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 void printRatio(const std::map<std::string, double> &m, const char *ours, const char *peer,
                 double target)
 {
@@ -113,18 +101,9 @@ BENCHMARK(GetValueRangeBlock)->Repetitions(5);
 
 int main(int argc, char **argv)
 {
-    // Repetitions of the contenders take turns, so that a change in the
-    // machine's load falls on all of them alike.
-    std::vector<char *> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::initializeInterleaved(argc, argv))
         return 1;
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMedian times over %zu inputs, against the C library's float function:\n", kItems);
     const auto &m = reporter.medians;
