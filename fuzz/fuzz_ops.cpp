@@ -738,19 +738,6 @@ void Session::setFormat()
     record_.wBitsPerSample = in_.u8();
 }
 
-// The header bytes a written record gives: 20 bytes, the body with its pad
-// byte, 8 bytes.
-std::string headerBytes(const WaveHeader &h)
-{
-    const auto *p = reinterpret_cast<const char *>(&h);
-    std::string s(p, 20);
-    s.append(p + 20, h.fmtSize);
-    if (h.fmtSize % 2)
-        s.push_back('\0');
-    s.append(p + 38, 8);
-    return s;
-}
-
 void Session::writeHeader()
 {
     const Use u = use(in_.u8());

@@ -57,18 +57,6 @@ void checkErrorLine(bool expected)
     FUZZ_CHECK(line.find('\n') == line.size() - 1);
 }
 
-// The header bytes a written record gives: 20 bytes, the body, 8 bytes.
-std::string headerBytes(const WaveHeader &h)
-{
-    const auto *p = reinterpret_cast<const char *>(&h);
-    std::string s(p, 20);
-    s.append(p + 20, h.fmtSize);
-    if (h.fmtSize % 2)
-        s.push_back('\0');
-    s.append(p + 38, 8);
-    return s;
-}
-
 void writeToMemory(const WaveHeader &record, uint32_t sampleCount,
                    const std::vector<int32_t> &items)
 {
