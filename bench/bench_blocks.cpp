@@ -33,6 +33,7 @@ constexpr float kScale16 = 32768.0f;
 
 std::string gDir;
 std::string gInput;
+std::string gInput24;
 
 std::string outputPath(const char *name)
 {
@@ -100,9 +101,10 @@ void removeUntimed(benchmark::State &state, const std::string &p)
     state.ResumeTiming();
 }
 
-void finish(benchmark::State &state)
+// Bytes of samples moved, at `bytes` bytes a sample.
+void finish(benchmark::State &state, int bytes = 2)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kDataBytes));
+    state.SetBytesProcessed(state.iterations() * int64_t{kSamples} * bytes);
 }
 
 // ---- Reading ----
@@ -126,25 +128,34 @@ void ReadLimit(benchmark::State &state)
     finish(state);
 }
 
+// Samples of `Bytes` bytes each: the 16-bit input, or the 24-bit one.
+template <int Bytes>
+const std::string &input()
+{
+    return Bytes == 2 ? gInput : gInput24;
+}
+
+template <int Bytes>
 void ReadSndfile(benchmark::State &state)
 {
     std::vector<float> out(kBlock);
     for (auto _ : state) {
         SF_INFO info{};
-        SNDFILE *file = sf_open(gInput.c_str(), SFM_READ, &info);
+        SNDFILE *file = sf_open(input<Bytes>().c_str(), SFM_READ, &info);
         while (sf_read_float(file, out.data(), kBlock) > 0)
             benchmark::DoNotOptimize(out.data());
         sf_close(file);
     }
-    finish(state);
+    finish(state, Bytes);
 }
 
+template <int Bytes>
 void ReadPlenvox(benchmark::State &state)
 {
     std::vector<int32_t> slots(kBlock);
     std::vector<float> out(kBlock);
     for (auto _ : state) {
-        const PlenvoxHandle h = OpenSampleFile(gInput.c_str());
+        const PlenvoxHandle h = OpenSampleFile(input<Bytes>().c_str());
         WaveHeader header{};
         uint32_t count = 0;
         ReadWaveHeader(h, &header, &count);
@@ -155,7 +166,7 @@ void ReadPlenvox(benchmark::State &state)
         }
         close(h);
     }
-    finish(state);
+    finish(state, Bytes);
 }
 
 // ---- Writing ----
@@ -181,29 +192,31 @@ void WriteLimit(benchmark::State &state)
     finish(state);
 }
 
+template <int Bytes>
 void WriteSndfile(benchmark::State &state)
 {
     const std::vector<float> &src = sourceBlock();
-    const std::string p = outputPath("sndfile.wav");
+    const std::string p = outputPath(Bytes == 2 ? "sndfile.wav" : "sndfile24.wav");
     for (auto _ : state) {
         removeUntimed(state, p);
         SF_INFO info{};
         info.samplerate = 44100;
         info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        info.format = SF_FORMAT_WAV | (Bytes == 2 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24);
         SNDFILE *file = sf_open(p.c_str(), SFM_WRITE, &info);
         for (uint32_t done = 0; done < kSamples; done += kBlock)
             sf_write_float(file, src.data(), kBlock);
         sf_close(file);
     }
-    finish(state);
+    finish(state, Bytes);
 }
 
+template <int Bytes>
 void WritePlenvox(benchmark::State &state)
 {
     const std::vector<float> &src = sourceBlock();
     std::vector<int32_t> slots(kBlock);
-    const std::string p = outputPath("plenvox.wav");
+    const std::string p = outputPath(Bytes == 2 ? "plenvox.wav" : "plenvox24.wav");
     for (auto _ : state) {
         removeUntimed(state, p);
         const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
@@ -212,9 +225,9 @@ void WritePlenvox(benchmark::State &state)
         header.wFormatTag = 1;
         header.nChannels = 1;
         header.nSamplesPerSec = 44100;
-        header.nAvgBytesPerSec = 88200;
-        header.nBlockAlign = 2;
-        header.wBitsPerSample = 16;
+        header.nAvgBytesPerSec = 44100 * Bytes;
+        header.nBlockAlign = Bytes;
+        header.wBitsPerSample = 8 * Bytes;
         WriteWaveHeader(h, &header, kSamples);
         for (uint32_t done = 0; done < kSamples; done += kBlock) {
             Float2IntBlock(src.data(), slots.data(), kBlock, 0);
@@ -222,15 +235,12 @@ void WritePlenvox(benchmark::State &state)
         }
         close(h);
     }
-    finish(state);
+    finish(state, Bytes);
 }
 
-// ---- 24-bit samples ----
-// The same samples as 24-bit items, whose three bytes no plain load or
-// store of the CPU moves; only libsndfile to compare with.
-
-std::string gInput24;
-
+// The input of the 24-bit cases: the same samples as 24-bit items, whose
+// three bytes no plain load or store of the CPU moves; only libsndfile to
+// compare with there.
 void writeInput24File()
 {
     SF_INFO info{};
@@ -247,78 +257,6 @@ void writeInput24File()
     if (!file || sf_close(file) != 0) {
         std::fprintf(stderr, "bench input: %s\n", sf_strerror(nullptr));
         std::exit(1);
-    }
-}
-
-void Read24Sndfile(benchmark::State &state)
-{
-    std::vector<float> out(kBlock);
-    for (auto _ : state) {
-        SF_INFO info{};
-        SNDFILE *file = sf_open(gInput24.c_str(), SFM_READ, &info);
-        while (sf_read_float(file, out.data(), kBlock) > 0)
-            benchmark::DoNotOptimize(out.data());
-        sf_close(file);
-    }
-}
-
-void Read24Plenvox(benchmark::State &state)
-{
-    std::vector<int32_t> slots(kBlock);
-    std::vector<float> out(kBlock);
-    for (auto _ : state) {
-        const PlenvoxHandle h = OpenSampleFile(gInput24.c_str());
-        WaveHeader header{};
-        uint32_t count = 0;
-        ReadWaveHeader(h, &header, &count);
-        uint32_t n;
-        while ((n = ReadIntBlock(h, slots.data(), kBlock, &header)) > 0) {
-            Int2FloatBlock(slots.data(), out.data(), n, 0);
-            benchmark::DoNotOptimize(out.data());
-        }
-        close(h);
-    }
-}
-
-void Write24Sndfile(benchmark::State &state)
-{
-    const std::vector<float> &src = sourceBlock();
-    const std::string p = outputPath("sndfile24.wav");
-    for (auto _ : state) {
-        removeUntimed(state, p);
-        SF_INFO info{};
-        info.samplerate = 44100;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-        SNDFILE *file = sf_open(p.c_str(), SFM_WRITE, &info);
-        for (uint32_t done = 0; done < kSamples; done += kBlock)
-            sf_write_float(file, src.data(), kBlock);
-        sf_close(file);
-    }
-}
-
-void Write24Plenvox(benchmark::State &state)
-{
-    const std::vector<float> &src = sourceBlock();
-    std::vector<int32_t> slots(kBlock);
-    const std::string p = outputPath("plenvox24.wav");
-    for (auto _ : state) {
-        removeUntimed(state, p);
-        const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
-        WaveHeader header{};
-        header.fmtSize = 16;
-        header.wFormatTag = 1;
-        header.nChannels = 1;
-        header.nSamplesPerSec = 44100;
-        header.nAvgBytesPerSec = 44100 * 3;
-        header.nBlockAlign = 3;
-        header.wBitsPerSample = 24;
-        WriteWaveHeader(h, &header, kSamples);
-        for (uint32_t done = 0; done < kSamples; done += kBlock) {
-            Float2IntBlock(src.data(), slots.data(), kBlock, 0);
-            WriteIntBlock(h, slots.data(), kBlock, &header);
-        }
-        close(h);
     }
 }
 
@@ -425,15 +363,15 @@ void ZeroChunksPlenvox(benchmark::State &state)
 }
 
 BENCHMARK(ReadLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(ReadSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(ReadPlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadSndfile<2>)->Name("ReadSndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadPlenvox<2>)->Name("ReadPlenvox")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(WriteSndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(WritePlenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(Read24Sndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(Read24Plenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(Write24Sndfile)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(Write24Plenvox)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WriteSndfile<2>)->Name("WriteSndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WritePlenvox<2>)->Name("WritePlenvox")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadSndfile<3>)->Name("Read24Sndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadPlenvox<3>)->Name("Read24Plenvox")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WriteSndfile<3>)->Name("Write24Sndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(WritePlenvox<3>)->Name("Write24Plenvox")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(Small64Limit)->Unit(benchmark::kNanosecond)->Repetitions(5);
 BENCHMARK(Small64Plenvox)->Unit(benchmark::kNanosecond)->Repetitions(5);
 BENCHMARK(ZeroChunksLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
