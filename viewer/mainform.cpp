@@ -91,7 +91,7 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
     connect(AutoCheckBox, &QCheckBox::stateChanged, this, &TMainForm::GraphActionExecute);
     connect(GraphAction, &QAction::triggered, this, &TMainForm::GraphActionExecute);
     connect(CopyAction, &QAction::triggered, this, &TMainForm::CopyActionExecute);
-    connect(GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawGraph);
+    connect(GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawStaleGraph);
 
     GraphPanel->setFocus();
     // Placed before it is shown, the window's position is that of its frame.
@@ -136,9 +136,19 @@ void TMainForm::drawGraph()
         bitmap = NewPlotImage(GraphImage->devicePixelRatio());
     Plot.draw(bitmap, settings(), displayStyle());
 
+    DrawnBitmapKey = bitmap.cacheKey();
+
     const QString description = PlotDescription(settings(), displayStyle(), legendCaptions());
     if (GraphPanel->accessibleDescription() != description)
         GraphPanel->setAccessibleDescription(description);
+}
+
+void TMainForm::drawStaleGraph()
+{
+    const QImage &bitmap = GraphImage->bitmap();
+    if (bitmap.cacheKey() != DrawnBitmapKey
+        || bitmap.devicePixelRatio() != GraphImage->devicePixelRatio())
+        drawGraph();
 }
 
 void TMainForm::CopyActionExecute()
@@ -242,6 +252,7 @@ void TMainForm::DStRadioGroupClick()
                           LogYMinLabel, LogYMedLabel, LogYMaxLabel})
         label->setVisible(index == dsLogarithmic);
     // A repaint of the window would leave out its opaque children; the plot
-    // is repainted itself, and its paint draws it in the new style.
+    // is repainted itself.
+    drawGraph();
     GraphImage->repaint();
 }

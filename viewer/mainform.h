@@ -36,10 +36,13 @@ private slots:
     void DStRadioGroupClick();
     // Puts the plot's picture on the clipboard.
     void CopyActionExecute();
-    // Draws the plot into the bitmap only, at the screen's pixel ratio;
-    // GraphImage runs it before each paint, so every repaint of the window
-    // shows the current state.
+    // Draws the plot into the bitmap only, at the screen's pixel ratio.
     void drawGraph();
+    // GraphImage runs it before each paint, so every repaint of the window
+    // shows the current state: it draws only where the bitmap is not the
+    // picture drawGraph() left, as after a move to a screen of another
+    // pixel ratio. A change has drawn already and is only shown.
+    void drawStaleGraph();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -63,6 +66,9 @@ private:
     // settings() reads it from AutoCheckBox at every call.
     CurveSettings Settings;
     GraphPlot Plot;
+    // The bitmap's cacheKey() as drawGraph() left it; any write to the
+    // bitmap since then changes it.
+    qint64 DrawnBitmapKey = 0;
     // The items of DStRadioGroup; their ids are the display styles.
     QButtonGroup *DStItems;
     // Whether the window has been placed with its frame known, and how often

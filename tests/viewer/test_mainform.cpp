@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -263,6 +265,29 @@ private slots:
         markPlot();
         press(Qt::Key_F5);
         QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
+    }
+
+    // A change draws the plot once, in its handler; the paints that follow
+    // show the bitmap and write to it no more.
+    void oneDrawPerChange()
+    {
+        const std::pair<const char *, std::function<void()>> changes[] = {
+            {"boost", [&] { control<QSlider>("BoostTrackBar")->setValue(50); }},
+            {"limit", [&] { control<QSlider>("LimitTrackBar")->setValue(71); }},
+            {"auto limit", [&] { control<QCheckBox>("AutoCheckBox")->setCheckState(Qt::Unchecked); }},
+            {"F5", [&] { press(Qt::Key_F5); }},
+            {"style", [&] { QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton); }},
+        };
+        QCoreApplication::processEvents();
+        for (const auto &[what, change] : changes) {
+            const qint64 before = bitmap().cacheKey();
+            change();
+            const qint64 drawn = bitmap().cacheKey();
+            QVERIFY2(drawn != before, what);
+            QCoreApplication::processEvents();
+            control<ImageView>("GraphImage")->repaint();
+            QVERIFY2(bitmap().cacheKey() == drawn, what);
+        }
     }
 
     void displayStyle()
