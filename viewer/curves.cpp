@@ -68,9 +68,14 @@ float RatioCurve(const CurveSettings &s, float x)
 
 float TriSinCurve(const CurveSettings &s, float x)
 {
+    return TriSinScaled(s, TriSin(x));
+}
+
+float TriSinScaled(const CurveSettings &s, float shaped)
+{
     // TriSin(1), the normaliser; a constant, so worked out once.
     static const float fullScale = TriSin(1.0f);
-    long double y = static_cast<long double>(TriSin(x)) * s.LimitFactor;
+    long double y = static_cast<long double>(shaped) * s.LimitFactor;
     if (TriSinNormalised(s.AutoLimit))
         y /= fullScale;
     return static_cast<float>(y);

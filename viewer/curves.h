@@ -22,3 +22,6 @@ float TanhCurve(const CurveSettings &s, float x);
 float ArcTanCurve(const CurveSettings &s, float x);
 float RatioCurve(const CurveSettings &s, float x);
 float TriSinCurve(const CurveSettings &s, float x);
+// TriSinCurve(s, x) from shaped = TriSin(x): the limit and the normaliser
+// alone, for a caller that keeps the sines of inputs it uses again.
+float TriSinScaled(const CurveSettings &s, float shaped);

@@ -7,13 +7,13 @@
 
 namespace {
 
-using InputTable = std::array<float, kCurvePointCount>;
+using PointTable = std::array<float, kCurvePointCount>;
 
 // The inputs do not depend on the factors, and dB1 is costly: every redraw
 // reads them from these tables.
-InputTable MakeInputs(DisplayStyle style)
+PointTable MakeInputs(DisplayStyle style)
 {
-    InputTable inputs;
+    PointTable inputs;
     for (int i = 0; i < kCurvePointCount; ++i) {
         if (style == dsLinear)
             inputs[i] = static_cast<float>(i / 100.0L);
@@ -21,6 +21,27 @@ InputTable MakeInputs(DisplayStyle style)
             inputs[i] = dB1(static_cast<float>(i * -0.4L));
     }
     return inputs;
+}
+
+// TriSin at each input: three extended-precision sines a point.
+PointTable MakeTriSins(DisplayStyle style)
+{
+    PointTable sines;
+    for (int i = 0; i < kCurvePointCount; ++i)
+        sines[i] = TriSin(CurveInput(i, style));
+    return sines;
+}
+
+const PointTable &TriSins(DisplayStyle style)
+{
+    static const PointTable linear = MakeTriSins(dsLinear);
+    static const PointTable logarithmic = MakeTriSins(dsLogarithmic);
+    return style == dsLinear ? linear : logarithmic;
+}
+
+QPoint CurvePoint(int i, float output, DisplayStyle style)
+{
+    return QPoint(CurveX(i, style), CurveY(output, style));
 }
 
 } // namespace
@@ -32,8 +53,8 @@ int RoundPixel(long double v)
 
 float CurveInput(int i, DisplayStyle style)
 {
-    static const InputTable linear = MakeInputs(dsLinear);
-    static const InputTable logarithmic = MakeInputs(dsLogarithmic);
+    static const PointTable linear = MakeInputs(dsLinear);
+    static const PointTable logarithmic = MakeInputs(dsLogarithmic);
     return style == dsLinear ? linear[i] : logarithmic[i];
 }
 
@@ -52,10 +73,15 @@ int CurveY(float level, DisplayStyle style)
 void FillCurvePoints(CurvePoints &points, CurveFunction curve,
                      const CurveSettings &settings, DisplayStyle style)
 {
-    for (int i = 0; i < kCurvePointCount; ++i) {
-        const float y = curve(settings, CurveInput(i, style));
-        points[i] = QPoint(CurveX(i, style), CurveY(y, style));
-    }
+    for (int i = 0; i < kCurvePointCount; ++i)
+        points[i] = CurvePoint(i, curve(settings, CurveInput(i, style)), style);
+}
+
+void FillTriSinPoints(CurvePoints &points, const CurveSettings &settings, DisplayStyle style)
+{
+    const PointTable &sines = TriSins(style);
+    for (int i = 0; i < kCurvePointCount; ++i)
+        points[i] = CurvePoint(i, TriSinScaled(settings, sines[i]), style);
 }
 
 GainLine GainLinePoints(const CurveSettings &settings, DisplayStyle style)

@@ -38,5 +38,8 @@ int CurveY(float level, DisplayStyle style);
 
 void FillCurvePoints(CurvePoints &points, CurveFunction curve,
                      const CurveSettings &settings, DisplayStyle style);
+// FillCurvePoints() for TriSinCurve, its sines read from a table: they
+// depend on the inputs, and so on the style, alone.
+void FillTriSinPoints(CurvePoints &points, const CurveSettings &settings, DisplayStyle style);
 
 GainLine GainLinePoints(const CurveSettings &settings, DisplayStyle style);

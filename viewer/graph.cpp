@@ -171,7 +171,7 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
     painter.drawLine(gain.from, gain.to);
 
     painter.setCompositionMode(modes.triSin);
-    FillCurvePoints(m_points, TriSinCurve, settings, style);
+    FillTriSinPoints(m_points, settings, style);
     painter.drawPolyline(m_points.data(), kCurvePointCount);
 
     // The coloured curves combine with everything under them.

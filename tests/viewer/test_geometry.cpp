@@ -126,3 +126,19 @@ TEST(Geometry, LogarithmicPointsIgnoreTheSignOfTheInput)
         }
     }
 }
+
+// The TriSin points from the table of sines are those of the curve itself.
+TEST(Geometry, TriSinTableGivesTheCurvesPoints)
+{
+    for (AutoLimitState state : kStates) {
+        for (float limit : {0.0f, 0.01f, 0.96f, 1.5f}) {
+            const CurveSettings s{3.0f, limit, state};
+            for (DisplayStyle style : kStyles) {
+                SCOPED_TRACE(std::to_string(limit) + " " + std::to_string(state) + " " + std::to_string(style));
+                CurvePoints fromTable;
+                FillTriSinPoints(fromTable, s, style);
+                EXPECT_EQ(fromTable, Points(TriSinCurve, s, style));
+            }
+        }
+    }
+}
