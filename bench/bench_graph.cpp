@@ -1,10 +1,16 @@
-// A full redraw of the plot, against only filling the 401 x 401 image.
+// A full redraw of the plot, against only filling the 401 x 401 image: the
+// ratio of their medians is printed beside its target at the end.
 #include "graph.h"
 
 #include <benchmark/benchmark.h>
+#include "medians.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,9 +24,8 @@ void Fill(QImage &image)
 }
 
 // Seconds of one fill: the best of a few batches.
-double FillSeconds()
+double FillSeconds(QImage &image)
 {
-    QImage image(kGraphSize, kGraphSize, QImage::Format_RGB32);
     double best = 1.0;
     for (int batch = 0; batch < 10; ++batch) {
         const Clock::time_point start = Clock::now();
@@ -31,13 +36,24 @@ double FillSeconds()
     return best;
 }
 
+// The device pixel ratios measured, in percent.
+const std::vector<int64_t> kRatiosPercent = {100, 150, 200};
+
+qreal Ratio(const benchmark::State &state, int index)
+{
+    return state.range(index) / 100.0;
+}
+
+// The image of a window at a device pixel ratio: 401 x 401 pixels at 1;
+// ratio 2 has four times the pixels and lines two and four pixels wide.
 void BM_FillImage(benchmark::State &state)
 {
-    QImage image(kGraphSize, kGraphSize, QImage::Format_RGB32);
+    QImage image = NewPlotImage(Ratio(state, 0));
     for (auto _ : state)
         Fill(image);
 }
-BENCHMARK(BM_FillImage);
+BENCHMARK(BM_FillImage)->ArgName("ratio_percent")->ArgsProduct({kRatiosPercent})
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Redraw(benchmark::State &state, DisplayStyle style, PlotModes modes)
 {
@@ -52,14 +68,14 @@ void Redraw(benchmark::State &state, DisplayStyle style, PlotModes modes)
 }
 
 // The redraw a window does, at the start settings. The counter vs_fill is
-// its time over that of a bare fill, measured just before.
+// its time over that of a bare fill of the same image, measured just before.
 void BM_Redraw(benchmark::State &state)
 {
     GraphPlot plot;
     const CurveSettings settings;
     const DisplayStyle style = static_cast<DisplayStyle>(state.range(0));
-    QImage image(kGraphSize, kGraphSize, QImage::Format_RGB32);
-    const double fill = FillSeconds();
+    QImage image = NewPlotImage(Ratio(state, 1));
+    const double fill = FillSeconds(image);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         plot.draw(image, settings, style);
@@ -70,37 +86,9 @@ void BM_Redraw(benchmark::State &state)
                           / static_cast<double>(state.iterations());
     state.counters["vs_fill"] = redraw / fill;
 }
-BENCHMARK(BM_Redraw)->ArgName("style")->Arg(dsLinear)->Arg(dsLogarithmic);
-
-// The same redraw on a screen of a higher pixel ratio: ratio 2 has four
-// times the pixels to fill and lines two and four pixels wide. The counter
-// vs_fill compares it with a bare fill of the same image.
-void BM_RedrawScaled(benchmark::State &state)
-{
-    GraphPlot plot;
-    const CurveSettings settings;
-    const DisplayStyle style = static_cast<DisplayStyle>(state.range(0));
-    const qreal ratio = state.range(1) / 100.0;
-    QImage image = NewPlotImage(ratio);
-    double fill = 1.0;
-    for (int batch = 0; batch < 10; ++batch) {
-        const Clock::time_point start = Clock::now();
-        for (int i = 0; i < 100; ++i)
-            Fill(image);
-        fill = std::min(fill, std::chrono::duration<double>(Clock::now() - start).count() / 100);
-    }
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        plot.draw(image, settings, style);
-        benchmark::DoNotOptimize(image.constBits());
-        benchmark::ClobberMemory();
-    }
-    const double redraw = std::chrono::duration<double>(Clock::now() - start).count()
-                          / static_cast<double>(state.iterations());
-    state.counters["vs_fill"] = redraw / fill;
-}
-BENCHMARK(BM_RedrawScaled)->ArgNames({"style", "ratio_percent"})
-    ->ArgsProduct({{dsLinear, dsLogarithmic}, {150, 200}});
+BENCHMARK(BM_Redraw)->ArgNames({"style", "ratio_percent"})
+    ->ArgsProduct({{dsLinear, dsLogarithmic}, kRatiosPercent})
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same picture in other modes: all in the modes as defined, all lines as
 // an OR, and the coloured curves in Plus or Lighten instead of the OR.
@@ -118,4 +106,40 @@ BENCHMARK_CAPTURE(Redraw, log_all_sourceover, dsLogarithmic, PlotModes{kSourceOv
 BENCHMARK_CAPTURE(Redraw, log_curves_plus, dsLogarithmic, PlotModes{kOr, kOr, kPlus});
 BENCHMARK_CAPTURE(Redraw, log_curves_lighten, dsLogarithmic, PlotModes{kOr, kOr, kLighten});
 
+// The medians of BM_Redraw over those of BM_FillImage, each beside its
+// target at ratio 1.
+void PrintRatios(const std::map<std::string, double> &medians)
+{
+    constexpr double kTarget = 8.0;
+    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+        for (int64_t percent : kRatiosPercent) {
+            const std::string ratio = "ratio_percent:" + std::to_string(percent);
+            const auto redraw = medians.find("BM_Redraw/style:" + std::to_string(style) + "/" + ratio);
+            const auto fill = medians.find("BM_FillImage/" + ratio);
+            if (redraw == medians.end() || fill == medians.end())
+                continue;
+            std::printf("Redraw %s", style == dsLinear ? "linear" : "logarithmic");
+            if (percent != 100)
+                std::printf(" at ratio %.1f", percent / 100.0);
+            std::printf(": %.1f us, bare fill %.1f us, redraw/fill %.1f", redraw->second / 1000,
+                        fill->second / 1000, redraw->second / fill->second);
+            if (percent == 100)
+                std::printf(" (target <= %.1f)", kTarget);
+            std::printf("\n");
+        }
+    }
+}
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+    if (!bench::initializeInterleaved(argc, argv))
+        return 1;
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nMedian times of a redraw at the start settings and of a bare fill of its image:\n");
+    PrintRatios(reporter.medians);
+    benchmark::Shutdown();
+    return 0;
+}
