@@ -1,8 +1,9 @@
 // Sample block transfers between a file and the caller's blocks.
 //
-// The integer transfers move bytes in requests of a few KiB through a buffer
-// on the stack (small enough for threads with little stack) and unpack or
-// pack the items in tight loops; their results, counts and final positions
+// The integer transfers move bytes in requests through a buffer (6 KiB on
+// the stack, small enough for threads with little stack; up to 64 KiB from
+// the heap for blocks larger than that) and unpack or pack the items in
+// tight loops; their results, counts and final positions
 // are those of a transfer that moves one item per request and continues
 // short requests:
 // - a read that ends inside an item neither stores nor counts it; the bytes
@@ -16,18 +17,58 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 static_assert(std::endian::native == std::endian::little,
               "samples are stored least significant byte first");
 
 namespace {
 
-// Bytes moved per request: a whole number of items of every width 1 to 4,
-// and with the rest of a call well inside the 8 KiB of stack that Plenvox.h
-// promises.
-constexpr size_t kBufferBytes = 12 * 512;
+// Bytes moved per request for blocks that fit: a whole number of items of
+// every width 1 to 4, and with the rest of a call well inside the 8 KiB of
+// stack that Plenvox.h promises.
+constexpr size_t kStackBufferBytes = 12 * 512;
+
+// Larger blocks take a buffer of up to this from the heap for the call: few
+// requests of many pages cost less than many small ones (each extends the
+// file), and it still stays in the cache between packing and the copy.
+constexpr size_t kHeapBufferBytes = 64 * 1024;
+
+// Room for the items of one call, whole items only.
+class ItemBuffer {
+public:
+    ItemBuffer(uint32_t count, unsigned width)
+    {
+        const uint64_t wanted = uint64_t{count} * width;
+        size_t size = sizeof stack_;
+        if (wanted > size) {
+            const size_t heapSize = static_cast<size_t>(std::min<uint64_t>(wanted, kHeapBufferBytes));
+            heap_.reset(static_cast<unsigned char *>(std::malloc(heapSize)));
+            if (heap_)
+                size = heapSize;
+        }
+        bytes_ = heap_ ? heap_.get() : stack_;
+        items_ = size / width;
+    }
+    unsigned char *bytes() { return bytes_; }
+    size_t items() const { return items_; }
+
+private:
+    struct Free {
+        void operator()(unsigned char *p) const { std::free(p); }
+    };
+    unsigned char stack_[kStackBufferBytes];
+    std::unique_ptr<unsigned char, Free> heap_;
+    unsigned char *bytes_;
+    size_t items_;
+};
 
 // Where an item sits in its 32-bit slot: `offset` low bytes lie below it, and
 // 4 - offset bytes of room are above.
@@ -84,6 +125,35 @@ template <unsigned Width>
 void unpackItems(const unsigned char *bytes, int32_t *dest, size_t n, unsigned shift)
 {
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i up = _mm_cvtsi32_si128(static_cast<int>(shift));
+    if constexpr (Width == 2) {
+        // Eight items a step, widened with zeros.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 2 * i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i),
+                             _mm_sll_epi32(_mm_unpacklo_epi16(x, zero), up));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i + 4),
+                             _mm_sll_epi32(_mm_unpackhi_epi16(x, zero), up));
+        }
+    }
+    if constexpr (Width == 3) {
+        // Four items a step from a 16-byte load, which reaches four bytes
+        // into the items after them: the loop stops while those are in.
+        // Each 64-bit lane takes six bytes, two items, and moves the second
+        // to the upper half.
+        const __m128i first = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+        const __m128i second = _mm_set_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0);
+        for (; i + 6 <= n; i += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 3 * i));
+            const __m128i pairs = _mm_unpacklo_epi64(x, _mm_srli_si128(x, 6));
+            const __m128i items = _mm_or_si128(_mm_and_si128(pairs, first),
+                                               _mm_and_si128(_mm_slli_epi64(pairs, 8), second));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), _mm_sll_epi32(items, up));
+        }
+    }
+#endif
     if constexpr (Width == 3) {
         // One 4-byte load per item, its fourth byte (the next item's first)
         // masked off; the last item is read byte by byte, so that no load
@@ -115,6 +185,42 @@ template <unsigned Width>
 void packItems(const int32_t *src, unsigned char *bytes, size_t n, unsigned shift, uint8_t mask)
 {
     size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (Width == 2) {
+        // Eight items a step: each slot's 16 bits from `shift` on, moved to
+        // the top and sign-extended back, which the saturating pack keeps
+        // as they are.
+        const __m128i up = _mm_cvtsi32_si128(static_cast<int>(16 - shift));
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(0xFF00 | mask));
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 4));
+            const __m128i items = _mm_packs_epi32(_mm_srai_epi32(_mm_sll_epi32(a, up), 16),
+                                                  _mm_srai_epi32(_mm_sll_epi32(b, up), 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + 2 * i), _mm_and_si128(items, keep));
+        }
+    }
+    if constexpr (Width == 3) {
+        // Four items a step into a 16-byte store, whose last four bytes (the
+        // next items' place) are written again after it: the loop stops
+        // while they are inside the n items. Each 64-bit lane puts its two
+        // items' bytes side by side, then the lanes are joined.
+        const __m128i down = _mm_cvtsi32_si128(static_cast<int>(shift));
+        const __m128i keep = _mm_set1_epi32(static_cast<int>(0x00FFFF00u | mask));
+        const __m128i first = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
+        const __m128i second = _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000u), 0x0000FFFF,
+                                             static_cast<int>(0xFF000000u));
+        for (; i + 6 <= n; i += 4) {
+            const __m128i slots = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+            const __m128i items = _mm_and_si128(_mm_srl_epi32(slots, down), keep);
+            const __m128i pairs = _mm_or_si128(_mm_and_si128(items, first),
+                                               _mm_and_si128(_mm_srli_epi64(items, 8), second));
+            const __m128i joined = _mm_or_si128(_mm_move_epi64(pairs),
+                                                _mm_slli_si128(_mm_srli_si128(pairs, 8), 6));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + 3 * i), joined);
+        }
+    }
+#endif
     if constexpr (Width == 3) {
         // One 4-byte store per item; its fourth byte is overwritten by the
         // next item's first. The last item is stored byte by byte, so that no
@@ -173,15 +279,14 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle, int32_t *De
     if (Count == 0 || !usableLayout(Header, place))
         return 0;
     const unsigned width = Header->nBlockAlign;
-    const size_t itemsPerBuffer = kBufferBytes / width;
 
-    unsigned char buffer[kBufferBytes];
+    ItemBuffer buffer(Count, width);
     uint32_t stored = 0;
     while (stored < Count) {
-        const size_t wanted = std::min<size_t>(Count - stored, itemsPerBuffer);
-        const plenvox::Transfer t = plenvox::readFull(Handle, buffer, wanted * width);
+        const size_t wanted = std::min<size_t>(Count - stored, buffer.items());
+        const plenvox::Transfer t = plenvox::readFull(Handle, buffer.bytes(), wanted * width);
         const size_t whole = t.bytes / width;
-        unpack(buffer, Dest + stored, whole, width, place.offset);
+        unpack(buffer.bytes(), Dest + stored, whole, width, place.offset);
         stored += static_cast<uint32_t>(whole);
         if (t.failed || whole < wanted)
             break;
@@ -197,15 +302,14 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int3
         return 0;
     const unsigned width = Header->nBlockAlign;
     const uint8_t mask = lowByteMask(Header->wBitsPerSample);
-    const size_t itemsPerBuffer = kBufferBytes / width;
 
+    ItemBuffer buffer(Count, width);
     const plenvox::fileio::WriteSignalGuard guard;
-    unsigned char buffer[kBufferBytes];
     uint32_t written = 0;
     while (written < Count) {
-        const size_t items = std::min<size_t>(Count - written, itemsPerBuffer);
-        pack(Src + written, buffer, items, width, place.offset, mask);
-        const plenvox::Transfer t = plenvox::writeFull(Handle, buffer, items * width);
+        const size_t items = std::min<size_t>(Count - written, buffer.items());
+        pack(Src + written, buffer.bytes(), items, width, place.offset, mask);
+        const plenvox::Transfer t = plenvox::writeFull(Handle, buffer.bytes(), items * width);
         written += static_cast<uint32_t>(t.bytes / width);
         if (t.failed)
             break;

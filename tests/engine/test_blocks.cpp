@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
@@ -191,13 +192,36 @@ TEST_F(Blocks, AnItemCutByTheEndOfTheFileIsNotStored)
     }
 }
 
-// Large requests give what one item at a time gives, across buffer ends.
+// Every layout of the integer transfers: the block align and a width of
+// sample for each place in the slot.
+struct Layout {
+    uint16_t blockAlign;
+    uint16_t bits;
+};
+constexpr Layout kLayouts[] = {{1, 8},  {1, 12}, {1, 20}, {1, 32}, {2, 12}, {2, 16}, {2, 20},
+                               {2, 32}, {3, 20}, {3, 24}, {3, 28}, {3, 32}, {4, 27}, {4, 32}};
+
+// Blocks of 1 to 20 items and then of whatever is left: every way a block can
+// end inside the wide steps of the transfers, and ends of the buffer.
+std::vector<uint32_t> blockSizes(uint32_t total)
+{
+    std::vector<uint32_t> sizes;
+    for (uint32_t n = 1; n <= 20 && total > 0; ++n) {
+        sizes.push_back(std::min(n, total));
+        total -= sizes.back();
+    }
+    if (total > 0)
+        sizes.push_back(total);
+    return sizes;
+}
+
+// Blocks of any size give what one item at a time gives, across buffer ends.
 TEST_F(Blocks, LargeReadsMatchItemByItemReads)
 {
-    for (uint16_t width : {1, 2, 3, 4}) {
-        const uint16_t bits = static_cast<uint16_t>(width * 8);
-        const Bytes file = randomBytes(width * 70001u + width - 1u, width);
-        const WaveHeader header = pcmHeader(1, width, bits);
+    for (const Layout layout : kLayouts) {
+        const uint16_t width = layout.blockAlign;
+        const Bytes file = randomBytes(width * 70001u + width - 1u, width + layout.bits);
+        const WaveHeader header = pcmHeader(1, width, layout.bits);
 
         const PlenvoxHandle single = openWith(file);
         std::vector<int32_t> one;
@@ -209,13 +233,44 @@ TEST_F(Blocks, LargeReadsMatchItemByItemReads)
 
         const PlenvoxHandle bulk = openWith(file);
         std::vector<int32_t> many(80000, 0);
-        EXPECT_EQ(ReadIntBlock(bulk, many.data(), 30000, &header), 30000u);
+        uint32_t stored = 0;
+        for (const uint32_t n : blockSizes(30000)) {
+            EXPECT_EQ(ReadIntBlock(bulk, many.data() + stored, n, &header), n);
+            stored += n;
+        }
         EXPECT_EQ(GetFilePointer(bulk), 30000u * width);
         EXPECT_EQ(ReadIntBlock(bulk, many.data() + 30000, 50000, &header), 40001u);
         EXPECT_EQ(GetFilePointer(bulk), singleEnd);
         close(bulk);
         many.resize(70001);
-        EXPECT_EQ(many, one) << "width " << width;
+        EXPECT_EQ(many, one) << "align " << width << ", " << layout.bits << " bits";
+    }
+}
+
+TEST_F(Blocks, LargeWritesMatchItemByItemWrites)
+{
+    std::mt19937 gen(7);
+    std::vector<int32_t> slots(70001);
+    for (int32_t &slot : slots)
+        slot = static_cast<int32_t>(gen());
+    for (const Layout layout : kLayouts) {
+        const WaveHeader header = pcmHeader(1, layout.blockAlign, layout.bits);
+        const std::string singlePath = path("single.raw");
+        const PlenvoxHandle single = CreateSampleFile(singlePath.c_str(), 1);
+        for (const int32_t slot : slots)
+            ASSERT_EQ(WriteIntBlock(single, &slot, 1, &header), 1u);
+        close(single);
+
+        const std::string bulkPath = path("bulk.raw");
+        const PlenvoxHandle bulk = CreateSampleFile(bulkPath.c_str(), 1);
+        uint32_t written = 0;
+        for (const uint32_t n : blockSizes(static_cast<uint32_t>(slots.size()))) {
+            EXPECT_EQ(WriteIntBlock(bulk, slots.data() + written, n, &header), n);
+            written += n;
+        }
+        close(bulk);
+        EXPECT_EQ(readFile(bulkPath), readFile(singlePath))
+            << "align " << layout.blockAlign << ", " << layout.bits << " bits";
     }
 }
 

@@ -1,0 +1,210 @@
+// Every kind of sample write against libsndfile doing the same job in the
+// same run: 16- and 24-bit files from 32-bit integers and from floats, and
+// float files, in blocks of 1024 to 65536 items, into a file in the page
+// cache and into /dev/null.
+//
+// Each run writes a whole file of kItems items: the header, the blocks, and
+// the close (libsndfile puts its header right there).
+#include "Plenvox.h"
+
+#include <benchmark/benchmark.h>
+#include "medians.h"
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kItems = 1u << 20;
+constexpr double kMinSeconds = 0.1;
+constexpr int64_t kBlocks[] = {1024, 4096, 65536};
+
+// What is written, from what.
+enum Job : int64_t { kInt16, kInt24, kFloat16, kFloat24, kFloatFile, kJobCount };
+const char *const kJobNames[] = {"16-bit from integers", "24-bit from integers",
+                                 "16-bit from floats", "24-bit from floats", "float file"};
+
+// Where to.
+enum Target : int64_t { kPageCache, kDevNull, kTargetCount };
+const char *const kTargetNames[] = {"page cache", "/dev/null"};
+
+std::string gFile;
+
+bool fromFloats(Job job)
+{
+    return job == kFloat16 || job == kFloat24 || job == kFloatFile;
+}
+
+unsigned itemBytes(Job job)
+{
+    return job == kInt16 || job == kFloat16 ? 2 : job == kFloatFile ? 4 : 3;
+}
+
+std::string path(Target target)
+{
+    return target == kDevNull ? "/dev/null" : gFile;
+}
+
+// The samples of every block: a full-scale sine, as floats and as slots.
+struct Source {
+    explicit Source(size_t n) : floats(n), slots(n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            const double v = 0.9 * std::sin(0.01 * static_cast<double>(i));
+            floats[i] = static_cast<float>(v);
+            slots[i] = static_cast<int32_t>(v * 2147483647.0);
+        }
+    }
+    std::vector<float> floats;
+    std::vector<int32_t> slots;
+};
+
+// A fresh start for each run; the removal is not timed.
+void removeUntimed(benchmark::State &state, Target target)
+{
+    if (target != kPageCache)
+        return;
+    state.PauseTiming();
+    unlink(gFile.c_str());
+    state.ResumeTiming();
+}
+
+void finish(benchmark::State &state, Job job)
+{
+    state.SetBytesProcessed(state.iterations() * int64_t{kItems} * itemBytes(job));
+}
+
+void WritePlenvox(benchmark::State &state)
+{
+    const Job job = static_cast<Job>(state.range(0));
+    const uint32_t block = static_cast<uint32_t>(state.range(1));
+    const Target target = static_cast<Target>(state.range(2));
+    const Source src(block);
+    std::vector<int32_t> slots(block);
+    WaveHeader header{};
+    header.fmtSize = 16;
+    header.wFormatTag = job == kFloatFile ? 3 : 1;
+    header.nChannels = 1;
+    header.nSamplesPerSec = 44100;
+    header.nBlockAlign = static_cast<uint16_t>(itemBytes(job));
+    header.nAvgBytesPerSec = 44100 * header.nBlockAlign;
+    header.wBitsPerSample = static_cast<uint16_t>(8 * header.nBlockAlign);
+    for (auto _ : state) {
+        removeUntimed(state, target);
+        const PlenvoxHandle h = CreateSampleFile(path(target).c_str(), 1);
+        WriteWaveHeader(h, &header, kItems);
+        for (uint32_t done = 0; done < kItems; done += block) {
+            if (job == kFloatFile) {
+                WriteFloatBlock(h, src.floats.data(), block);
+            } else if (fromFloats(job)) {
+                Float2IntBlock(src.floats.data(), slots.data(), block, 0);
+                WriteIntBlock(h, slots.data(), block, &header);
+            } else {
+                WriteIntBlock(h, src.slots.data(), block, &header);
+            }
+        }
+        close(h);
+    }
+    finish(state, job);
+}
+
+void WriteSndfile(benchmark::State &state)
+{
+    const Job job = static_cast<Job>(state.range(0));
+    const sf_count_t block = state.range(1);
+    const Target target = static_cast<Target>(state.range(2));
+    const Source src(static_cast<size_t>(block));
+    for (auto _ : state) {
+        removeUntimed(state, target);
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV
+                      | (job == kFloatFile             ? SF_FORMAT_FLOAT
+                         : itemBytes(job) == 2         ? SF_FORMAT_PCM_16
+                                                       : SF_FORMAT_PCM_24);
+        SNDFILE *file = sf_open(path(target).c_str(), SFM_WRITE, &info);
+        if (!file) {
+            state.SkipWithError(sf_strerror(nullptr));
+            return;
+        }
+        for (uint32_t done = 0; done < kItems; done += static_cast<uint32_t>(block)) {
+            if (fromFloats(job))
+                sf_write_float(file, src.floats.data(), block);
+            else
+                sf_write_int(file, src.slots.data(), block);
+        }
+        sf_close(file);
+    }
+    finish(state, job);
+}
+
+void allCases(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"job", "block", "to"});
+    for (int64_t job = 0; job < kJobCount; ++job)
+        for (const int64_t block : kBlocks)
+            for (int64_t target = 0; target < kTargetCount; ++target)
+                b->Args({job, block, target});
+    b->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Repetitions(7);
+}
+
+BENCHMARK(WritePlenvox)->Apply(allCases);
+BENCHMARK(WriteSndfile)->Apply(allCases);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!bench::initializeInterleaved(argc, argv))
+        return 1;
+    std::string dir = (std::filesystem::temp_directory_path() / "plenvox-bench-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        std::perror("bench directory");
+        return 1;
+    }
+    gFile = dir + "/out.wav";
+
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nMedian times of whole files of %u items, Plenvox/libsndfile (target <= 1.0):\n",
+                kItems);
+    std::printf("%-22s %-11s", "", "");
+    for (const int64_t block : kBlocks)
+        std::printf("  %7lld", static_cast<long long>(block));
+    std::printf("\n");
+    int misses = 0;
+    for (int64_t job = 0; job < kJobCount; ++job) {
+        for (int64_t target = 0; target < kTargetCount; ++target) {
+            std::printf("%-22s %-11s", kJobNames[job], kTargetNames[target]);
+            for (const int64_t block : kBlocks) {
+                const std::string args = "job:" + std::to_string(job) + "/block:"
+                                         + std::to_string(block) + "/to:" + std::to_string(target);
+                const auto p = reporter.medians.find("WritePlenvox/" + args);
+                const auto s = reporter.medians.find("WriteSndfile/" + args);
+                if (p == reporter.medians.end() || s == reporter.medians.end()) {
+                    std::printf("  %7s", "-");
+                    continue;
+                }
+                const double ratio = p->second / s->second;
+                misses += ratio > 1.0;
+                std::printf("  %6.3f%s", ratio, ratio > 1.0 ? "*" : " ");
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf("%d of the ratios above their target (marked *)\n", misses);
+
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    benchmark::Shutdown();
+    return 0;
+}
