@@ -102,7 +102,22 @@ PLENVOX_API float PLENVOX_CALL dB(float Amplitude);
 /* 1 above zero, 0 for +0 and -0, -1 otherwise. */
 PLENVOX_API int8_t PLENVOX_CALL Sign(float Value);
 
-/* ---- Sample block transfer ---- */
+/* ---- Sample block transfer ----
+ *
+ * Block sizes and speed. Every call pays a fixed part: at least one request
+ * to the system and, for writes on POSIX, two system calls that keep
+ * SIGPIPE and SIGXFSZ away from the process. From blocks of 4096 items on,
+ * that part is small beside the work; at 1024 items it is about a tenth of
+ * a write into a file in the page cache and a third of one into /dev/null.
+ * Each request costs a file system about as much as copying one or two
+ * pages more, so blocks of up to 64 KiB of items are faster the larger they
+ * are.
+ * The integer transfers pack and unpack through a buffer: on the stack for
+ * blocks of up to 6144 bytes (3072 items of 2 bytes, 2048 of 3), and for
+ * larger blocks one of up to 64 KiB taken from the heap (malloc) for the
+ * call, or the stack's if none is to be had. A thread that must not allocate
+ * memory, such as a real-time audio callback, keeps to the smaller blocks.
+ * Float blocks move between the file and the caller's block directly. */
 
 /* Writes Count raw 32-bit floats at the current position; returns the whole
  * items written (fewer on failure: errno, or GetLastError(), tells why).

@@ -108,7 +108,9 @@ float PLENVOX_CALL halve(float x)
 
 TEST_F(Guest, EveryExportNeedsAtMostEightKiBOfStack)
 {
-    constexpr uint32_t kItems = 5000;   // several requests of every transfer
+    // Integer blocks small enough for the transfers' stack buffer, and large
+    // ones that take several requests through a buffer from the heap.
+    constexpr uint32_t kSmall = 2000, kItems = 50000;
     const std::string in16 = dir.file("in16.wav"), in24 = dir.file("in24.wav");
     const std::string out = dir.file("out.wav");
     const WaveHeader h16 = scratch::header(1, 2, 16), h24 = scratch::header(1, 3, 24);
@@ -153,10 +155,14 @@ TEST_F(Guest, EveryExportNeedsAtMostEightKiBOfStack)
              ReadIntBlock(h, slots.data(), kItems, &h16); })},
         {"ReadIntBlock 24", onFile(in24, false, [&](PlenvoxHandle h) {
              ReadIntBlock(h, slots.data(), kItems, &h24); })},
+        {"ReadIntBlock 24 small", onFile(in24, false, [&](PlenvoxHandle h) {
+             ReadIntBlock(h, slots.data(), kSmall, &h24); })},
         {"WriteIntBlock 16", onFile(out, true, [&](PlenvoxHandle h) {
              WriteIntBlock(h, slots.data(), kItems, &h16); })},
         {"WriteIntBlock 24", onFile(out, true, [&](PlenvoxHandle h) {
              WriteIntBlock(h, slots.data(), kItems, &h24); })},
+        {"WriteIntBlock 24 small", onFile(out, true, [&](PlenvoxHandle h) {
+             WriteIntBlock(h, slots.data(), kSmall, &h24); })},
         {"ReadFloatBlock", onFile(in16, false, [&](PlenvoxHandle h) {
              ReadFloatBlock(h, samples.data(), kItems / 2); })},
         {"WriteFloatBlock", onFile(out, true, [&](PlenvoxHandle h) {

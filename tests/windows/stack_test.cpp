@@ -76,8 +76,9 @@ using Win32Stack = win32files::Directory;
 
 TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
 {
-    // Several requests of every integer transfer.
-    constexpr uint32_t kItems = 5000;
+    // Integer blocks that fit the transfers' stack buffer, and ones that take
+    // several requests through a buffer from the heap.
+    constexpr uint32_t kSmall = 1000, kItems = 50000;
     const WaveHeader formats[] = {
         testsupport::pcmHeader(1, 1, 8), testsupport::pcmHeader(1, 2, 16),
         testsupport::pcmHeader(1, 3, 24), testsupport::pcmHeader(1, 4, 32),
@@ -179,6 +180,10 @@ TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
                              return ReadIntBlock(h, slots.data(), kItems, format); }, kItems});
         cases.push_back({"WriteIntBlock " + width, writer, [&, format](HANDLE h) {
                              return WriteIntBlock(h, slots.data(), kItems, format); }, kItems});
+        cases.push_back({"ReadIntBlock small " + width, reader(inputs[i]), [&, format](HANDLE h) {
+                             return ReadIntBlock(h, slots.data(), kSmall, format); }, kSmall});
+        cases.push_back({"WriteIntBlock small " + width, writer, [&, format](HANDLE h) {
+                             return WriteIntBlock(h, slots.data(), kSmall, format); }, kSmall});
     }
 
     const auto run = [&](const Case &c, bool measured) {
