@@ -1,5 +1,7 @@
 // Block transfers of 16-bit one-channel samples as floats, against the plain
-// system calls (the limit) and against libsndfile, in blocks of 4096 samples.
+// system calls with a plain conversion loop (the limit) and against
+// libsndfile, in blocks of 4096 samples; 24-bit transfers against libsndfile
+// and the bare system calls.
 //
 // All runs work on files in one temporary directory, held in the page cache:
 // the reads take a file written at start-up, the writes make a new one of
@@ -260,6 +262,40 @@ void writeInput24File()
     }
 }
 
+// ---- The system calls alone ----
+// Reading and writing the 24-bit files' bytes in requests of one block,
+// converting nothing: the floor under every library's 24-bit transfers.
+
+void Read24Calls(benchmark::State &state)
+{
+    std::vector<unsigned char> raw(kBlock * 3);
+    for (auto _ : state) {
+        const int fd = open(gInput24.c_str(), O_RDONLY | O_CLOEXEC);
+        lseek(fd, kHeaderBytes, SEEK_SET);
+        while (read(fd, raw.data(), raw.size()) > 0)
+            benchmark::DoNotOptimize(raw.data());
+        close(fd);
+    }
+    finish(state, 3);
+}
+
+void Write24Calls(benchmark::State &state)
+{
+    const std::vector<unsigned char> raw(kBlock * 3, 0x5A);
+    const std::string p = outputPath("calls24.wav");
+    for (auto _ : state) {
+        removeUntimed(state, p);
+        const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        unsigned char header[kHeaderBytes];
+        putHeader(header, kSamples);
+        benchmark::DoNotOptimize(write(fd, header, sizeof header));
+        for (uint32_t done = 0; done < kSamples; done += kBlock)
+            benchmark::DoNotOptimize(write(fd, raw.data(), raw.size()));
+        close(fd);
+    }
+    finish(state, 3);
+}
+
 // ---- Small writes ----
 // 64 items a call, as an audio callback writes them: what each call costs
 // beyond its one write request (the guard against SIGPIPE and SIGXFSZ).
@@ -368,6 +404,8 @@ BENCHMARK(ReadPlenvox<2>)->Name("ReadPlenvox")->Unit(benchmark::kMillisecond)->R
 BENCHMARK(WriteLimit)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteSndfile<2>)->Name("WriteSndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WritePlenvox<2>)->Name("WritePlenvox")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Read24Calls)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Write24Calls)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(ReadSndfile<3>)->Name("Read24Sndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(ReadPlenvox<3>)->Name("Read24Plenvox")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(WriteSndfile<3>)->Name("Write24Sndfile")->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -416,9 +454,11 @@ int main(int argc, char **argv)
     const auto &m = reporter.medians;
     for (const char *what : {"Read24", "Write24"}) {
         const std::string w = what;
-        if (m.count(w + "Plenvox") && m.count(w + "Sndfile"))
-            std::printf("%-7s Plenvox/libsndfile %.3f (target <= 0.6)\n", what,
-                        m.at(w + "Plenvox") / m.at(w + "Sndfile"));
+        if (m.count(w + "Plenvox") && m.count(w + "Sndfile") && m.count(w + "Calls"))
+            std::printf("%-7s Plenvox/libsndfile %.3f (target <= 0.6)   "
+                        "system calls alone/libsndfile %.3f\n",
+                        what, m.at(w + "Plenvox") / m.at(w + "Sndfile"),
+                        m.at(w + "Calls") / m.at(w + "Sndfile"));
     }
     if (m.count("Small64Limit") && m.count("Small64Plenvox"))
         std::printf("Writes of %u items: Plenvox %.0f ns, limit %.0f ns, Plenvox/limit %.3f (target <= 2.0)\n",
