@@ -3,7 +3,8 @@
 // The integer transfers move bytes in requests through a buffer (6 KiB on
 // the stack, small enough for threads with little stack; up to 64 KiB from
 // the heap for blocks larger than that) and unpack or pack the items in
-// tight loops; their results, counts and final positions
+// tight loops (SSE2 steps, and byte shuffles for 3-byte items where the CPU
+// has SSSE3); their results, counts and final positions
 // are those of a transfer that moves one item per request and continues
 // short requests:
 // - a read that ends inside an item neither stores nor counts it; the bytes
@@ -24,6 +25,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 static_assert(std::endian::native == std::endian::little,
@@ -120,15 +122,53 @@ uint32_t loadItem(const unsigned char *b)
     }
 }
 
+#if defined(__SSE2__)
+// Four 3-byte items a step into slots, one byte shuffle each, from a 16-byte
+// load that reaches four bytes into the items after them: stops while those
+// are in. Returns the items done.
+__attribute__((target("ssse3"))) size_t unpack24Ssse3(const unsigned char *bytes, int32_t *dest,
+                                                      size_t n, unsigned shift)
+{
+    // Byte k of the slots from byte order[k] of the items; -1 gives zero.
+    const __m128i order =
+        shift == 8 ? _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11)
+                   : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), _mm_shuffle_epi8(x, order));
+    }
+    return i;
+}
+
+// Four slots a step into 3-byte items, one byte shuffle each, with a 16-byte
+// store whose last four bytes (the next items' place) are written again
+// after it: stops while those are inside the n items. Returns the items done.
+__attribute__((target("ssse3"))) size_t pack24Ssse3(const int32_t *src, unsigned char *bytes,
+                                                    size_t n, unsigned shift, uint8_t mask)
+{
+    const __m128i down = _mm_cvtsi32_si128(static_cast<int>(shift));
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFFFFFF00u | mask));
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i slots = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i items = _mm_and_si128(_mm_srl_epi32(slots, down), keep);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + 3 * i), _mm_shuffle_epi8(items, order));
+    }
+    return i;
+}
+#endif
+
 // Unpacks n items of Width bytes into slots, shifted up by `shift` bits.
 template <unsigned Width>
 void unpackItems(const unsigned char *bytes, int32_t *dest, size_t n, unsigned shift)
 {
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i up = _mm_cvtsi32_si128(static_cast<int>(shift));
     if constexpr (Width == 2) {
         // Eight items a step, widened with zeros.
+        const __m128i up = _mm_cvtsi32_si128(static_cast<int>(shift));
         const __m128i zero = _mm_setzero_si128();
         for (; i + 8 <= n; i += 8) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 2 * i));
@@ -139,19 +179,8 @@ void unpackItems(const unsigned char *bytes, int32_t *dest, size_t n, unsigned s
         }
     }
     if constexpr (Width == 3) {
-        // Four items a step from a 16-byte load, which reaches four bytes
-        // into the items after them: the loop stops while those are in.
-        // Each 64-bit lane takes six bytes, two items, and moves the second
-        // to the upper half.
-        const __m128i first = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
-        const __m128i second = _mm_set_epi32(0x00FFFFFF, 0, 0x00FFFFFF, 0);
-        for (; i + 6 <= n; i += 4) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 3 * i));
-            const __m128i pairs = _mm_unpacklo_epi64(x, _mm_srli_si128(x, 6));
-            const __m128i items = _mm_or_si128(_mm_and_si128(pairs, first),
-                                               _mm_and_si128(_mm_slli_epi64(pairs, 8), second));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), _mm_sll_epi32(items, up));
-        }
+        if (__builtin_cpu_supports("ssse3"))
+            i = unpack24Ssse3(bytes, dest, n, shift);
     }
 #endif
     if constexpr (Width == 3) {
@@ -201,24 +230,8 @@ void packItems(const int32_t *src, unsigned char *bytes, size_t n, unsigned shif
         }
     }
     if constexpr (Width == 3) {
-        // Four items a step into a 16-byte store, whose last four bytes (the
-        // next items' place) are written again after it: the loop stops
-        // while they are inside the n items. Each 64-bit lane puts its two
-        // items' bytes side by side, then the lanes are joined.
-        const __m128i down = _mm_cvtsi32_si128(static_cast<int>(shift));
-        const __m128i keep = _mm_set1_epi32(static_cast<int>(0x00FFFF00u | mask));
-        const __m128i first = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
-        const __m128i second = _mm_set_epi32(0x0000FFFF, static_cast<int>(0xFF000000u), 0x0000FFFF,
-                                             static_cast<int>(0xFF000000u));
-        for (; i + 6 <= n; i += 4) {
-            const __m128i slots = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-            const __m128i items = _mm_and_si128(_mm_srl_epi32(slots, down), keep);
-            const __m128i pairs = _mm_or_si128(_mm_and_si128(items, first),
-                                               _mm_and_si128(_mm_srli_epi64(items, 8), second));
-            const __m128i joined = _mm_or_si128(_mm_move_epi64(pairs),
-                                                _mm_slli_si128(_mm_srli_si128(pairs, 8), 6));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + 3 * i), joined);
-        }
+        if (__builtin_cpu_supports("ssse3"))
+            i = pack24Ssse3(src, bytes, n, shift, mask);
     }
 #endif
     if constexpr (Width == 3) {
