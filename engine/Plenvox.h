@@ -5,8 +5,18 @@
  * every handle, record, block and variable it passes; the library keeps
  * nothing between calls and allocates nothing for the caller.
  *
- * Counts are numbers of items (samples), never bytes. File positions are
- * unsigned 32-bit byte offsets; 4294967295 means failure.
+ * Terms:
+ * - item: one sample as the file holds it, Header->nBlockAlign bytes in the
+ *   integer transfers and 4 in the float ones. Counts are numbers of items,
+ *   never bytes.
+ * - slot: the 32-bit integer of a block that holds one item. The item's
+ *   bytes go into it from its place up: byte 2 for samples of up to 16 bits
+ *   (wBitsPerSample), byte 1 for up to 24, byte 0 for wider ones; the other
+ *   bytes read as zero, and the slot as a fraction of 2^31 is the sample.
+ * - slot room: the bytes from that place to the top of the slot (2, 3 or 4),
+ *   the widest block align the integer transfers take.
+ * - position: the unsigned 32-bit byte offset from the start of the file;
+ *   4294967295 (PLENVOX_BAD_POSITION) means failure.
  *
  * A guest in the caller's process:
  * - No export needs more than 8 KiB of the calling thread's stack, so every

@@ -13,7 +13,7 @@
 // - a write counts the items that are in the file whole; a failed write may
 //   leave the first bytes of the next item behind the last one counted.
 #include "Plenvox.h"
-#include "fullio.h"
+#include "fileio.h"
 
 #include <algorithm>
 #include <bit>
@@ -297,7 +297,7 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle, int32_t *De
     uint32_t stored = 0;
     while (stored < Count) {
         const size_t wanted = std::min<size_t>(Count - stored, buffer.items());
-        const plenvox::Transfer t = plenvox::readFull(Handle, buffer.bytes(), wanted * width);
+        const plenvox::fileio::Transfer t = plenvox::fileio::readFull(Handle, buffer.bytes(), wanted * width);
         const size_t whole = t.bytes / width;
         unpack(buffer.bytes(), Dest + stored, whole, width, place.offset);
         stored += static_cast<uint32_t>(whole);
@@ -322,7 +322,7 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int3
     while (written < Count) {
         const size_t items = std::min<size_t>(Count - written, buffer.items());
         pack(Src + written, buffer.bytes(), items, width, place.offset, mask);
-        const plenvox::Transfer t = plenvox::writeFull(Handle, buffer.bytes(), items * width);
+        const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, buffer.bytes(), items * width);
         written += static_cast<uint32_t>(t.bytes / width);
         if (t.failed)
             break;
@@ -333,7 +333,7 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int3
 PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle, float *Dest, uint32_t Count)
 {
     // The file's little-endian floats are the block's memory image.
-    const plenvox::Transfer t = plenvox::readFull(Handle, Dest, floatBytes(Count));
+    const plenvox::fileio::Transfer t = plenvox::fileio::readFull(Handle, Dest, floatBytes(Count));
     return static_cast<uint32_t>(t.bytes / sizeof(float));
 }
 
@@ -341,7 +341,7 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteFloatBlock(PlenvoxHandle Handle, const fl
                                                   uint32_t Count)
 {
     const plenvox::fileio::WriteSignalGuard guard;
-    const plenvox::Transfer t = plenvox::writeFull(Handle, Src, floatBytes(Count));
+    const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, Src, floatBytes(Count));
     return static_cast<uint32_t>(t.bytes / sizeof(float));
 }
 

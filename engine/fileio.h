@@ -1,8 +1,10 @@
-// fileio.h - the engine's small interface to the operating system's files.
+// fileio.h - the engine's one interface to the operating system's files.
 //
-// One implementation per platform (fileio_posix.cpp, fileio_win32.cpp); the
-// engine calls nothing else of the system for its files. Every call is one
-// request to the system: continuing short transfers is the caller's job.
+// The engine calls nothing else of the system for its files. The requests
+// below the first rule are one call to the system each, with one
+// implementation per platform (fileio_posix.cpp, fileio_win32.cpp); what is
+// built on them, whole transfers, 32-bit positions and the error line, is
+// the same everywhere (fileio.cpp).
 #pragma once
 
 #include "Plenvox.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 
 #if !defined(_WIN32)
+#include <cerrno>
 #include <signal.h>
 #endif
 
@@ -18,6 +21,17 @@ namespace plenvox::fileio {
 
 // The system's error code: errno on POSIX, GetLastError() on Windows.
 using ErrorCode = uint32_t;
+
+// The system's codes for the failures the engine finds itself.
+#if defined(_WIN32)
+inline constexpr ErrorCode kInvalidArgument = 87;   // ERROR_INVALID_PARAMETER
+inline constexpr ErrorCode kFileTooLarge = 223;     // ERROR_FILE_TOO_LARGE
+#else
+inline constexpr ErrorCode kInvalidArgument = EINVAL;
+inline constexpr ErrorCode kFileTooLarge = EFBIG;
+#endif
+
+// ---- Single requests, per platform ----
 
 // Opens an existing file for reading only, shared with other readers, with
 // the sequential-access hint. PLENVOX_INVALID_HANDLE on failure.
@@ -75,5 +89,34 @@ private:
     bool blocked_ = false;
 #endif
 };
+
+// ---- Built on the requests, on every platform ----
+
+// The outcome of a whole transfer: the bytes moved, and whether a request
+// failed (lastError() then tells why). One request may move fewer bytes than
+// asked (a signal, a pipe, a nearly full disk); whole transfers go on until
+// everything is moved, the file ends or a request fails.
+struct Transfer {
+    size_t bytes;
+    bool failed;
+};
+
+// Reads until size bytes are in, the file ends or a read fails.
+Transfer readFull(PlenvoxHandle handle, void *buffer, size_t size);
+
+// Writes until size bytes are out or a write fails. A write that takes no
+// byte counts as failed, since trying again would not end.
+Transfer writeFull(PlenvoxHandle handle, const void *buffer, size_t size);
+
+// Moves the position by distance bytes, also from a position beyond what 32
+// bits hold. Returns the new position, or PLENVOX_BAD_POSITION with the
+// position unchanged when the result would lie before the start of the file
+// or not below PLENVOX_BAD_POSITION.
+uint32_t movePosition(PlenvoxHandle handle, int64_t distance);
+
+// The engine's one diagnostic: "*ERROR*: " and the system's message text for
+// code, as one line on standard output in one request, never into `file`
+// (the file being written); never fails the caller.
+void writeErrorLine(ErrorCode code, PlenvoxHandle file);
 
 } // namespace plenvox::fileio

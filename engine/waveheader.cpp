@@ -1,9 +1,6 @@
 // Reading and writing the RIFF WAVE header.
 #include "Plenvox.h"
-#include "errorline.h"
 #include "fileio.h"
-#include "fullio.h"
-#include "position.h"
 
 #include <algorithm>
 #include <bit>
@@ -51,7 +48,7 @@ public:
 
     // Up to size bytes at the position: fewer at the end of the file, and
     // failed when a request fails.
-    plenvox::Transfer take(void *out, size_t size)
+    plenvox::fileio::Transfer take(void *out, size_t size)
     {
         auto *to = static_cast<unsigned char *>(out);
         size_t done = 0;
@@ -75,7 +72,7 @@ public:
     // Exactly size bytes, or false.
     bool takeWhole(void *out, size_t size)
     {
-        const plenvox::Transfer t = take(out, size);
+        const plenvox::fileio::Transfer t = take(out, size);
         return !t.failed && t.bytes == size;
     }
 
@@ -250,14 +247,14 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadWaveHeader(PlenvoxHandle Handle, WaveHeade
 {
     *SampleCount = 0;
     // A handle that cannot go back to the start cannot seek at all.
-    const bool seekable = ResetFilePointer(Handle) != PLENVOX_BAD_POSITION;
+    const bool seekable = plenvox::fileio::setPosition(Handle, 0);
 
     ChunkReader reader(Handle, seekable);
     uint32_t count = 0;
     const bool found = walkChunks(reader, Header, &count);
     if (!reader.settle() || !found)
         return 0;
-    const uint32_t position = GetFilePointer(Handle);
+    const uint32_t position = plenvox::fileio::movePosition(Handle, 0);
     if (position == PLENVOX_BAD_POSITION)
         return 0;
     *SampleCount = count;
@@ -275,7 +272,7 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHead
 
     // The record holds no more format body than this.
     if (Header->fmtSize > kFormatBodyWritten) {
-        plenvox::writeErrorLine(plenvox::kInvalidArgument, Handle);
+        plenvox::fileio::writeErrorLine(plenvox::fileio::kInvalidArgument, Handle);
         return 0;
     }
     // A format body of odd size is followed by a pad byte, as RIFF requires
@@ -286,13 +283,13 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHead
         uint64_t{Header->nBlockAlign} * SampleCount * Header->nChannels;
     const uint64_t riffSize = uint64_t{Header->fmtSize} + pad + 20u + dataSize;
     if (riffSize > UINT32_MAX) {
-        plenvox::writeErrorLine(plenvox::kFileTooLarge, Handle);
+        plenvox::fileio::writeErrorLine(plenvox::fileio::kFileTooLarge, Handle);
         return 0;
     }
     Header->dataSize = static_cast<uint32_t>(dataSize);
     Header->riffSize = static_cast<uint32_t>(riffSize);
 
-    ResetFilePointer(Handle);
+    plenvox::fileio::setPosition(Handle, 0);
 
     const unsigned char *bytes = bytesOf(Header);
     static const unsigned char padByte = 0;
@@ -309,15 +306,15 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHead
     for (const auto &piece : pieces) {
         if (piece.size == 0)
             continue;
-        if (plenvox::writeFull(Handle, piece.from, piece.size).failed) {
-            plenvox::writeErrorLine(plenvox::fileio::lastError(), Handle);
+        if (plenvox::fileio::writeFull(Handle, piece.from, piece.size).failed) {
+            plenvox::fileio::writeErrorLine(plenvox::fileio::lastError(), Handle);
             return 0;
         }
     }
 
-    const uint32_t position = GetFilePointer(Handle);
+    const uint32_t position = plenvox::fileio::movePosition(Handle, 0);
     if (position == PLENVOX_BAD_POSITION) {
-        plenvox::writeErrorLine(plenvox::fileio::lastError(), Handle);
+        plenvox::fileio::writeErrorLine(plenvox::fileio::lastError(), Handle);
         return 0;
     }
     return position;
