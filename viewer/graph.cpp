@@ -158,40 +158,51 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
 {
     copyBackground(image, style);
     const qreal ratio = image.devicePixelRatio();
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
 
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+        // Gain line and TriSin curve in the identity line's pen.
+        painter.translate(OddWidthShift(ratio));
+        painter.setPen(PlotPen(kSilver, 1, ratio));
+        painter.setCompositionMode(modes.gainLine);
+        const GainLine gain = GainLinePoints(settings, style);
+        painter.drawLine(gain.from, gain.to);
 
-    // Gain line and TriSin curve in the identity line's pen.
-    painter.translate(OddWidthShift(ratio));
-    QPen pen = PlotPen(kSilver, 1, ratio);
-    painter.setPen(pen);
-    painter.setCompositionMode(modes.gainLine);
-    const GainLine gain = GainLinePoints(settings, style);
-    painter.drawLine(gain.from, gain.to);
-
-    painter.setCompositionMode(modes.triSin);
-    FillTriSinPoints(m_points, settings, style);
-    painter.drawPolyline(m_points.data(), kCurvePointCount);
+        painter.setCompositionMode(modes.triSin);
+        FillTriSinPoints(m_points, settings, style);
+        painter.drawPolyline(m_points.data(), kCurvePointCount);
+    }
 
     // The coloured curves combine with everything under them.
-    painter.resetTransform();
-    painter.setCompositionMode(modes.curves);
-    pen = PlotPen(kRed, 2, ratio);
     const struct {
         CurveFunction curve;
         QColor colour;
     } merged[] = {{TanhCurve, kRed}, {ArcTanCurve, kLime}, {RatioCurve, kBlue}};
     for (const auto &m : merged) {
-        pen.setColor(m.colour);
-        painter.setPen(pen);
         FillCurvePoints(m_points, m.curve, settings, style);
-        // The segments one by one: for a thick pen in a mode other than the
-        // normal one, drawPolyline() strokes the whole outline and is several
-        // times slower. Where segments overlap at the joints a pixel is ORed
-        // twice, which changes nothing. drawLines() takes pairs, so the even
-        // segments start at point 0, the odd ones at point 1.
-        painter.drawLines(m_points.data(), kCurvePointCount / 2);
-        painter.drawLines(m_points.data() + 1, kCurvePointCount / 2);
+        drawMerged(image, m.colour, modes.curves);
     }
+}
+
+void GraphPlot::drawMerged(QImage &image, const QColor &colour, QPainter::CompositionMode mode)
+{
+    // The segments one by one: for a thick pen in a mode other than the
+    // normal one, drawPolyline() strokes the whole outline and is several
+    // times slower. Where segments overlap at the joints a pixel is ORed
+    // twice, which changes nothing. Those a stamp holds are ORed in from it.
+    const bool stamped = mode == QPainter::RasterOp_SourceOrDestination;
+    m_painted.clear();
+    for (int i = 0; i + 1 < kCurvePointCount; ++i) {
+        const QLine segment(m_points[i], m_points[i + 1]);
+        if (!stamped || !m_stamps.draw(image, segment, colour.rgb()))
+            m_painted.push_back(segment);
+    }
+    if (m_painted.empty())
+        return;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(mode);
+    painter.setPen(PlotPen(colour, 2, image.devicePixelRatio()));
+    painter.drawLines(m_painted.data(), static_cast<int>(m_painted.size()));
 }

@@ -7,9 +7,13 @@
 
 #include "curves.h"
 #include "geometry.h"
+#include "stamps.h"
 
 #include <QImage>
+#include <QLine>
 #include <QPainter>
+
+#include <vector>
 
 constexpr int kGraphSize = 401;
 
@@ -49,10 +53,16 @@ public:
 
 private:
     void copyBackground(QImage &image, DisplayStyle style);
+    // ORs, or draws in mode, the curve in m_points in a 2-pixel pen.
+    void drawMerged(QImage &image, const QColor &colour, QPainter::CompositionMode mode);
 
     // Per style: black fill, dotted grid, identity line and axis edges, at
     // the ratio of the last image drawn.
     QImage m_backgrounds[2];
     // The one point buffer, refilled for each curve.
     CurvePoints m_points;
+    // The pixels of the coloured curves' segments, by shape.
+    SegmentStamps m_stamps;
+    // The segments of a curve left to QPainter.
+    std::vector<QLine> m_painted;
 };

@@ -1,0 +1,74 @@
+// Stamped segments against QPainter's own drawing of them.
+#include "stamps.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr QRgb kRed = qRgb(255, 0, 0);
+
+// A picture with something under the segments, so that the OR shows.
+QImage Background()
+{
+    QImage image(401, 401, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setPen(QColor(128, 128, 128));
+    for (int k = 0; k <= 400; k += 40)
+        painter.drawLine(0, k, 400, k);
+    return image;
+}
+
+QImage Painted(const QImage &background, QLine segment)
+{
+    QImage image = background.copy();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    painter.setPen(QPen(QColor(kRed), 2, Qt::SolidLine));
+    painter.drawLines(&segment, 1);
+    return image;
+}
+
+} // namespace
+
+// Wherever a stamp is used it sets QPainter's pixels; where it declines,
+// at the edges, it leaves the image alone.
+TEST(SegmentStamps, SameAsQPainterOrNothing)
+{
+    const QImage background = Background();
+    const QPoint offsets[] = {{4, 0}, {4, 1}, {4, -1}, {4, 2}, {4, 7}, {-4, -13},
+                              {-4, 57}, {4, -300}, {0, 0}, {0, 5}, {9, 3}};
+    const QPoint starts[] = {{0, 200}, {1, 1}, {2, 2}, {200, 37}, {396, 399}, {200, 400}, {398, 120}};
+    SegmentStamps stamps;
+    int stamped = 0;
+    for (const QPoint &offset : offsets)
+        for (const QPoint &start : starts) {
+            const QLine segment(start, start + offset);
+            SCOPED_TRACE(testing::Message() << "from " << start.x() << "," << start.y()
+                                            << " by " << offset.x() << "," << offset.y());
+            QImage image = background.copy();
+            if (stamps.draw(image, segment, kRed)) {
+                ++stamped;
+                EXPECT_EQ(image, Painted(background, segment));
+            } else {
+                EXPECT_EQ(image, background);
+            }
+        }
+    EXPECT_GT(stamped, 30);
+}
+
+TEST(SegmentStamps, OnlyRgb32AtRatioOne)
+{
+    QImage rgb888(401, 401, QImage::Format_RGB888);
+    rgb888.fill(Qt::black);
+    QImage scaled(802, 802, QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(2.0);
+    scaled.fill(Qt::black);
+    SegmentStamps stamps;
+    const QLine segment(100, 100, 104, 110);
+    EXPECT_FALSE(stamps.draw(rgb888, segment, kRed));
+    EXPECT_FALSE(stamps.draw(scaled, segment, kRed));
+}

@@ -1,0 +1,77 @@
+// The stamps are QPainter's own pixels: a scratch image a few pixels larger
+// than the segment all round, so that nothing is clipped, the segment drawn
+// into it as the plot draws it, and the pixels it set read back row by row.
+#include "stamps.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Room around the segment in the scratch image: more than the pen's half
+// width and its square caps reach.
+constexpr int kMargin = 4;
+
+} // namespace
+
+bool SegmentStamps::draw(QImage &image, QLine segment, QRgb colour)
+{
+    if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0)
+        return false;
+    const QPoint start = segment.p1();
+    const QPoint offset = segment.p2() - start;
+    // Too long to lie inside at all: no stamp is kept for it.
+    if (std::abs(offset.x()) >= image.width() || std::abs(offset.y()) >= image.height())
+        return false;
+    const Stamp &s = stamp(offset);
+    if (!image.rect().contains(s.bounds.translated(start)))
+        return false;
+
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const Span &span : s.spans) {
+        auto *row = reinterpret_cast<QRgb *>(bits + (start.y() + span.y) * stride);
+        for (int x = start.x() + span.x0; x <= start.x() + span.x1; ++x)
+            row[x] |= colour;
+    }
+    return true;
+}
+
+const SegmentStamps::Stamp &SegmentStamps::stamp(QPoint offset)
+{
+    const auto key = std::pair(offset.x(), offset.y());
+    const auto found = m_stamps.find(key);
+    if (found != m_stamps.end())
+        return found->second;
+
+    const QPoint start(kMargin + std::max(0, -offset.x()), kMargin + std::max(0, -offset.y()));
+    QImage scratch(std::abs(offset.x()) + 2 * kMargin + 1, std::abs(offset.y()) + 2 * kMargin + 1,
+                   QImage::Format_RGB32);
+    scratch.fill(Qt::black);
+    {
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine));
+        const QLine segment(start, start + offset);
+        painter.drawLines(&segment, 1);
+    }
+
+    Stamp s;
+    const QRgb black = qRgb(0, 0, 0);
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (row[x] == black)
+                continue;
+            const int first = x;
+            while (x + 1 < scratch.width() && row[x + 1] != black)
+                ++x;
+            s.spans.push_back({y - start.y(), first - start.x(), x - start.x()});
+            s.bounds |= QRect(QPoint(first, y) - start, QPoint(x, y) - start);
+        }
+    }
+    return m_stamps.emplace(key, std::move(s)).first->second;
+}

@@ -1,0 +1,43 @@
+// stamps.h - the pixels of the plot's thick curve segments, kept by shape.
+//
+// A coloured curve is 100 short segments in a 2-pixel pen, ORed into the
+// picture. QPainter spends far more on setting each of them up than on its
+// few pixels. Those pixels depend only on the segment's offset from its
+// start, wherever it lies inside the image, so each shape is drawn by
+// QPainter once, into a scratch image, and kept as row spans to be ORed in.
+#pragma once
+
+#include <QImage>
+#include <QLine>
+#include <QRect>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class SegmentStamps {
+public:
+    // ORs colour into the pixels that QPainter, with a solid pen 2 pixels
+    // wide, no transform and no antialiasing, sets for the segment in an
+    // RGB32 image of ratio 1. Where they would reach outside the image,
+    // QPainter clips the segment and may set others: there it draws nothing
+    // and returns false.
+    bool draw(QImage &image, QLine segment, QRgb colour);
+
+private:
+    // Pixels from x0 to x1 of row y, all relative to the segment's start.
+    struct Span {
+        int y;
+        int x0;
+        int x1;
+    };
+    struct Stamp {
+        QRect bounds;
+        std::vector<Span> spans;
+    };
+
+    const Stamp &stamp(QPoint offset);
+
+    // By the segment's offset, x then y.
+    std::map<std::pair<int, int>, Stamp> m_stamps;
+};
