@@ -41,6 +41,7 @@ TEST(InstalledTree, HeadersPkgConfigAndCMakePackage)
     for (const char *name : {"PlenvoxConfig.cmake", "PlenvoxConfigVersion.cmake",
                              "PlenvoxTargets.cmake"})
         EXPECT_TRUE(fs::is_regular_file(package / name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(Prefix / INSTALL_TEST_DATADIR / "doc" / "plenvox" / "LICENSE"));
 }
 
 TEST(InstalledTree, GainscopeWithDesktopEntryAndIcon)
