@@ -1,10 +1,9 @@
 // child.h - test helpers for cases that may crash, hang or change the
-// process: each runs in a forked child, and standard output can be caught.
+// process: each runs in a forked child.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,52 +76,6 @@ inline ::testing::AssertionResult inChild(const std::function<void(Failures &)> 
                                              << report;
     return ::testing::AssertionSuccess();
 }
-
-// The process's standard output, sent into a pipe for the object's lifetime.
-// A pipe, not a file, so that file size limits do not reach it.
-class CapturedOutput {
-public:
-    CapturedOutput()
-    {
-        std::fflush(stdout);
-        if (pipe(pipe_) == 0) {
-            fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-            dup2(pipe_[1], STDOUT_FILENO);
-        }
-    }
-    ~CapturedOutput()
-    {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-        close(pipe_[0]);
-        close(pipe_[1]);
-    }
-    CapturedOutput(const CapturedOutput &) = delete;
-    CapturedOutput &operator=(const CapturedOutput &) = delete;
-
-    // Everything written so far.
-    const std::string &text()
-    {
-        std::fflush(stdout);
-        char buf[512];
-        ssize_t n;
-        while ((n = read(pipe_[0], buf, sizeof buf)) > 0)
-            text_.append(buf, static_cast<size_t>(n));
-        return text_;
-    }
-
-    void clear()
-    {
-        text();
-        text_.clear();
-    }
-
-private:
-    int pipe_[2] = {-1, -1};
-    std::string text_;
-};
 
 inline bool isOneErrorLine(const std::string &s)
 {

@@ -1,6 +1,7 @@
 // Sample block transfers between files and blocks.
 #include "Plenvox.h"
-#include "file_support.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,15 @@ namespace {
 
 using testsupport::Bytes;
 using testsupport::pcmHeader;
+using testsupport::readAll;
+using testsupport::ScratchDir;
 
-class Blocks : public testsupport::ScratchDir {
+class Blocks : public ::testing::Test {
 protected:
     // A read handle on a file holding content.
     PlenvoxHandle openWith(const Bytes &content)
     {
-        const PlenvoxHandle h = OpenSampleFile(writeFile("in.raw", content).c_str());
+        const PlenvoxHandle h = OpenSampleFile(dir.writeFile("in.raw", content).c_str());
         EXPECT_NE(h, PLENVOX_INVALID_HANDLE);
         return h;
     }
@@ -33,15 +36,17 @@ protected:
     Bytes writeSlots(const std::vector<int32_t> &slots, uint16_t blockAlign, uint16_t bits,
                      uint32_t expectedCount)
     {
-        const std::string p = path("out.raw");
+        const std::string p = dir.file("out.raw");
         const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
         EXPECT_NE(h, PLENVOX_INVALID_HANDLE);
         const WaveHeader header = pcmHeader(1, blockAlign, bits);
         EXPECT_EQ(WriteIntBlock(h, slots.data(), static_cast<uint32_t>(slots.size()), &header),
                   expectedCount);
         close(h);
-        return readFile(p);
+        return readAll(p);
     }
+
+    ScratchDir dir;
 };
 
 Bytes randomBytes(size_t n, unsigned seed)
@@ -255,13 +260,13 @@ TEST_F(Blocks, LargeWritesMatchItemByItemWrites)
         slot = static_cast<int32_t>(gen());
     for (const Layout layout : kLayouts) {
         const WaveHeader header = pcmHeader(1, layout.blockAlign, layout.bits);
-        const std::string singlePath = path("single.raw");
+        const std::string singlePath = dir.file("single.raw");
         const PlenvoxHandle single = CreateSampleFile(singlePath.c_str(), 1);
         for (const int32_t slot : slots)
             ASSERT_EQ(WriteIntBlock(single, &slot, 1, &header), 1u);
         close(single);
 
-        const std::string bulkPath = path("bulk.raw");
+        const std::string bulkPath = dir.file("bulk.raw");
         const PlenvoxHandle bulk = CreateSampleFile(bulkPath.c_str(), 1);
         uint32_t written = 0;
         for (const uint32_t n : blockSizes(static_cast<uint32_t>(slots.size()))) {
@@ -269,7 +274,7 @@ TEST_F(Blocks, LargeWritesMatchItemByItemWrites)
             written += n;
         }
         close(bulk);
-        EXPECT_EQ(readFile(bulkPath), readFile(singlePath))
+        EXPECT_EQ(readAll(bulkPath), readAll(singlePath))
             << "align " << layout.blockAlign << ", " << layout.bits << " bits";
     }
 }
@@ -320,9 +325,9 @@ TEST_F(Blocks, AFailedWriteCountsTheItemsInTheFileWhole)
         {0, 10, 4, 32},
     };
     for (const auto &c : cases) {
-        const std::string p = path("limited.raw");
+        const std::string p = dir.file("limited.raw");
         const uint32_t written = writeUnderFileSizeLimit(p, c.limit, c.count, c.blockAlign, c.bits);
-        const size_t size = readFile(p).size();
+        const size_t size = readAll(p).size();
         EXPECT_EQ(size, c.limit);
         EXPECT_EQ(written, size / c.blockAlign) << "limit " << c.limit;
     }
@@ -349,11 +354,11 @@ TEST_F(Blocks, FloatsRoundTripBitForBit)
     const Bytes raw = randomBytes(4 * 100000, 42);   // any bit pattern, NaNs too
     std::vector<float> out(100000);
     std::memcpy(out.data(), raw.data(), raw.size());
-    const std::string p = path("f.raw");
+    const std::string p = dir.file("f.raw");
     const PlenvoxHandle w = CreateSampleFile(p.c_str(), 1);
     EXPECT_EQ(WriteFloatBlock(w, out.data(), 100000), 100000u);
     close(w);
-    EXPECT_EQ(readFile(p), raw);
+    EXPECT_EQ(readAll(p), raw);
     const PlenvoxHandle r = OpenSampleFile(p.c_str());
     std::vector<float> in(100000);
     EXPECT_EQ(ReadFloatBlock(r, in.data(), 100000), 100000u);

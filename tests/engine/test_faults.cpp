@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Plenvox.h"
+#include "captured_output.h"
 #include "child.h"
-#include "scratch.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -23,11 +25,17 @@
 
 namespace {
 
-using scratch::Bytes;
-using child::CapturedOutput;
 using child::Failures;
 using child::inChild;
 using child::isOneErrorLine;
+using testsupport::Bytes;
+using testsupport::CapturedOutput;
+using testsupport::pattern;
+using testsupport::pcmHeader;
+using testsupport::readAll;
+using testsupport::ScratchDir;
+using testsupport::waveFile;
+using testsupport::writeAll;
 
 void limitFileSize(rlim_t bytes)
 {
@@ -42,9 +50,16 @@ bool startsWith(const Bytes &whole, const Bytes &part)
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
+// h with a format body of fmtSize bytes in the file.
+WaveHeader withFormatBody(WaveHeader h, uint32_t fmtSize)
+{
+    h.fmtSize = fmtSize;
+    return h;
+}
+
 std::vector<int32_t> slotValues(size_t n)
 {
-    const Bytes b = scratch::pattern(n * 4, 7);
+    const Bytes b = pattern(n * 4, 7);
     std::vector<int32_t> v(n);
     std::memcpy(v.data(), b.data(), n * 4);
     return v;
@@ -58,7 +73,7 @@ constexpr IntFormat kIntFormats[] = {{1, 8}, {2, 16}, {3, 20}, {3, 24}, {4, 32}}
 
 class Faults : public ::testing::Test {
 protected:
-    scratch::Directory dir;
+    ScratchDir dir;
 };
 
 // A file size limit cuts WriteIntBlock anywhere, also inside an item: the
@@ -71,12 +86,12 @@ TEST_F(Faults, DiskFillingUpDuringWriteIntBlock)
         const std::vector<int32_t> items = slotValues(kItems);
         for (const IntFormat &fmt : kIntFormats) {
             const std::string whole = dir.file("whole.wav");
-            WaveHeader h = scratch::header(1, fmt.blockAlign, fmt.bits);
+            WaveHeader h = pcmHeader(1, fmt.blockAlign, fmt.bits);
             PlenvoxHandle out = CreateSampleFile(whole.c_str(), 1);
             CHILD_CHECK(f, WriteWaveHeader(out, &h, kItems) == 44);
             CHILD_CHECK(f, WriteIntBlock(out, items.data(), kItems, &h) == kItems);
             close(out);
-            const Bytes complete = scratch::readAll(whole);
+            const Bytes complete = readAll(whole);
 
             for (uint32_t room = 0; room <= kItems * fmt.blockAlign + 2; ++room) {
                 const std::string name = dir.file("limited.wav");
@@ -86,7 +101,7 @@ TEST_F(Faults, DiskFillingUpDuringWriteIntBlock)
                 const uint32_t written = WriteIntBlock(out, items.data(), kItems, &h);
                 limitFileSize(RLIM_INFINITY);
                 close(out);
-                const Bytes file = scratch::readAll(name);
+                const Bytes file = readAll(name);
                 const std::string at = " [align " + std::to_string(fmt.blockAlign) + ", room " +
                                        std::to_string(room) + "]";
                 f.check(file.size() >= 44 && written == (file.size() - 44) / fmt.blockAlign,
@@ -104,7 +119,7 @@ TEST_F(Faults, DiskFillingUpDuringWriteFloatBlock)
         signal(SIGXFSZ, SIG_IGN);
         constexpr uint32_t kItems = 5;
         const float items[kItems] = {0.5f, -0.25f, 1.0f, -1.0f, 0.125f};
-        WaveHeader h = scratch::header(3, 4, 32);
+        WaveHeader h = pcmHeader(1, 4, 32, 3);
         for (uint32_t room = 0; room <= kItems * 4 + 3; ++room) {
             const std::string name = dir.file("limited.wav");
             PlenvoxHandle out = CreateSampleFile(name.c_str(), 1);
@@ -113,7 +128,7 @@ TEST_F(Faults, DiskFillingUpDuringWriteFloatBlock)
             const uint32_t written = WriteFloatBlock(out, items, kItems);
             limitFileSize(RLIM_INFINITY);
             close(out);
-            const Bytes file = scratch::readAll(name);
+            const Bytes file = readAll(name);
             const std::string at = " [room " + std::to_string(room) + "]";
             f.check(file.size() >= 44 && written == (file.size() - 44) / 4,
                     "count is the whole items in the file" + at);
@@ -137,7 +152,7 @@ TEST_F(Faults, DiskFillingUpDuringWriteWaveHeader)
                 CapturedOutput output;
                 const std::string name = dir.file("header.wav");
                 PlenvoxHandle out = CreateSampleFile(name.c_str(), 1);
-                WaveHeader h = scratch::header(1, 2, 16, fmtSize);
+                WaveHeader h = withFormatBody(pcmHeader(1, 2, 16), fmtSize);
                 limitFileSize(room);
                 const uint32_t position = WriteWaveHeader(out, &h, 100);
                 limitFileSize(RLIM_INFINITY);
@@ -151,7 +166,7 @@ TEST_F(Faults, DiskFillingUpDuringWriteWaveHeader)
                     f.check(position == length, "result" + at);
                     f.check(output.text().empty(), "no output" + at);
                 }
-                f.check(scratch::readAll(name).size() <= room, "file within the limit" + at);
+                f.check(readAll(name).size() <= room, "file within the limit" + at);
             }
         }
     }));
@@ -163,7 +178,7 @@ TEST_F(Faults, DeviceWithNoSpaceLeft)
         CapturedOutput output;
         PlenvoxHandle full = CreateSampleFile("/dev/full", 1);
         CHILD_CHECK(f, full != PLENVOX_INVALID_HANDLE);
-        WaveHeader h = scratch::header(1, 2, 16);
+        WaveHeader h = pcmHeader(1, 2, 16);
         const std::vector<int32_t> items = slotValues(4);
         const float samples[4] = {};
         CHILD_CHECK(f, WriteIntBlock(full, items.data(), 4, &h) == 0);
@@ -180,8 +195,8 @@ TEST_F(Faults, DeviceWithNoSpaceLeft)
 TEST_F(Faults, StandardOutputThatCannotTakeTheErrorLine)
 {
     const std::string name = dir.file("input.wav");
-    const Bytes original = scratch::waveFile(scratch::header(1, 2, 16), scratch::pattern(20));
-    scratch::writeAll(name, original);
+    const Bytes original = waveFile(pcmHeader(1, 2, 16), pattern(20));
+    writeAll(name, original);
 
     enum class Output { Closed, BrokenPipe, BrokenPipeWithHandler, Full };
     for (Output kind : {Output::Closed, Output::BrokenPipe, Output::BrokenPipeWithHandler, Output::Full}) {
@@ -214,7 +229,7 @@ TEST_F(Faults, StandardOutputThatCannotTakeTheErrorLine)
             sigprocmask(SIG_BLOCK, nullptr, &maskBefore);
 
             // A read-only handle: the first header write fails.
-            WaveHeader h = scratch::header(1, 2, 16);
+            WaveHeader h = pcmHeader(1, 2, 16);
             CHILD_CHECK(f, WriteWaveHeader(in, &h, 10) == 0);
             CHILD_CHECK(f, WriteWaveHeader(in, &h, 10) == 0);
             close(in);
@@ -226,7 +241,7 @@ TEST_F(Faults, StandardOutputThatCannotTakeTheErrorLine)
             CHILD_CHECK(f, handled == 0);
         })) << "output kind " << static_cast<int>(kind);
     }
-    EXPECT_EQ(scratch::readAll(name), original);
+    EXPECT_EQ(readAll(name), original);
 }
 
 // Files cut at every length: the header is found only when whole, and the
@@ -240,17 +255,17 @@ TEST_F(Faults, FilesEndingAnywhereInTheHeaderOrTheBlock)
     };
     const Bytes list = {'L', 'I', 'S', 'T', 6, 0, 0, 0, 1, 2, 3, 4, 5, 6};
     const Layout layouts[] = {
-        {"8-bit", scratch::header(1, 1, 8), {}},
-        {"16-bit", scratch::header(1, 2, 16), {}},
-        {"24-bit, 18-byte format", scratch::header(1, 3, 24, 18), {}},
-        {"float with a chunk before the data", scratch::header(3, 4, 32), list},
-        {"14-byte format", scratch::header(1, 2, 16, 14), {}},
+        {"8-bit", pcmHeader(1, 1, 8), {}},
+        {"16-bit", pcmHeader(1, 2, 16), {}},
+        {"24-bit, 18-byte format", withFormatBody(pcmHeader(1, 3, 24), 18), {}},
+        {"float with a chunk before the data", pcmHeader(1, 4, 32, 3), list},
+        {"14-byte format", withFormatBody(pcmHeader(1, 2, 16), 14), {}},
     };
     for (const Layout &layout : layouts) {
         EXPECT_TRUE(inChild([&](Failures &f) {
             const WaveHeader &h = layout.header;
             constexpr uint32_t kDataBytes = 40;
-            Bytes whole = scratch::waveFile(h, scratch::pattern(kDataBytes, 3));
+            Bytes whole = waveFile(h, pattern(kDataBytes, 3));
             whole.insert(whole.begin() + 20 + h.fmtSize, layout.extraChunk.begin(),
                          layout.extraChunk.end());
             const uint32_t dataAt = 28 + h.fmtSize + static_cast<uint32_t>(layout.extraChunk.size());
@@ -259,7 +274,7 @@ TEST_F(Faults, FilesEndingAnywhereInTheHeaderOrTheBlock)
 
             // Items as the whole file gives them.
             const std::string name = dir.file("cut.wav");
-            scratch::writeAll(name, whole);
+            writeAll(name, whole);
             std::vector<int32_t> reference(declared);
             {
                 PlenvoxHandle in = OpenSampleFile(name.c_str());
@@ -271,7 +286,7 @@ TEST_F(Faults, FilesEndingAnywhereInTheHeaderOrTheBlock)
             }
 
             for (uint32_t length = 0; length <= whole.size(); ++length) {
-                scratch::writeAll(name, Bytes(whole.begin(), whole.begin() + length));
+                writeAll(name, Bytes(whole.begin(), whole.begin() + length));
                 const std::string at = std::string(" [") + layout.what + ", length " +
                                        std::to_string(length) + "]";
                 PlenvoxHandle in = OpenSampleFile(name.c_str());
@@ -314,7 +329,7 @@ TEST_F(Faults, InvalidHandles)
         const int closed = open("/dev/null", O_RDONLY);
         close(closed);
         for (PlenvoxHandle bad : {PLENVOX_INVALID_HANDLE, closed, 1 << 20}) {
-            WaveHeader h = scratch::header(1, 2, 16);
+            WaveHeader h = pcmHeader(1, 2, 16);
             uint32_t count = 77;
             int32_t slots[4] = {1, 2, 3, 4};
             float samples[4] = {};
@@ -338,8 +353,8 @@ TEST_F(Faults, InvalidHandles)
 TEST_F(Faults, HandlesOfTheWrongDirection)
 {
     const std::string name = dir.file("input.wav");
-    const Bytes original = scratch::waveFile(scratch::header(1, 2, 16), scratch::pattern(20));
-    scratch::writeAll(name, original);
+    const Bytes original = waveFile(pcmHeader(1, 2, 16), pattern(20));
+    writeAll(name, original);
     const std::string created = dir.file("created.wav");
 
     EXPECT_TRUE(inChild([&](Failures &f) {
@@ -348,7 +363,7 @@ TEST_F(Faults, HandlesOfTheWrongDirection)
         float samples[4] = {};
 
         PlenvoxHandle in = OpenSampleFile(name.c_str());
-        WaveHeader h = scratch::header(1, 2, 16);
+        WaveHeader h = pcmHeader(1, 2, 16);
         CHILD_CHECK(f, WriteWaveHeader(in, &h, 4) == 0);
         CHILD_CHECK(f, WriteIntBlock(in, slots, 4, &h) == 0);
         CHILD_CHECK(f, WriteFloatBlock(in, samples, 4) == 0);
@@ -362,7 +377,7 @@ TEST_F(Faults, HandlesOfTheWrongDirection)
         CHILD_CHECK(f, ReadFloatBlock(out, samples, 4) == 0);
         close(out);
     }));
-    EXPECT_EQ(scratch::readAll(name), original);
+    EXPECT_EQ(readAll(name), original);
 }
 
 // Names that do not exist or cannot be created give the invalid handle and
@@ -370,8 +385,8 @@ TEST_F(Faults, HandlesOfTheWrongDirection)
 TEST_F(Faults, NamesThatDoNotExistOrCannotBeCreated)
 {
     const std::string existing = dir.file("existing.wav");
-    const Bytes original = scratch::pattern(50);
-    scratch::writeAll(existing, original);
+    const Bytes original = pattern(50);
+    writeAll(existing, original);
     const std::string tooLong = dir.file(std::string(5000, 'x'));
 
     EXPECT_TRUE(inChild([&](Failures &f) {
@@ -387,7 +402,7 @@ TEST_F(Faults, NamesThatDoNotExistOrCannotBeCreated)
                         "create " + name.substr(0, 80));
         f.check(CreateSampleFile(existing.c_str(), 0) == PLENVOX_INVALID_HANDLE, "create existing");
     }));
-    EXPECT_EQ(scratch::readAll(existing), original);
+    EXPECT_EQ(readAll(existing), original);
 }
 
 // A directory opened by name reads as nothing.
@@ -398,7 +413,7 @@ TEST_F(Faults, DirectoryInsteadOfAFile)
         PlenvoxHandle in = OpenSampleFile(name.c_str());
         if (in == PLENVOX_INVALID_HANDLE)
             return;
-        WaveHeader h = scratch::header(1, 2, 16);
+        WaveHeader h = pcmHeader(1, 2, 16);
         uint32_t count = 77;
         int32_t slots[4];
         float samples[4];

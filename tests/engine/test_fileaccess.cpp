@@ -1,52 +1,58 @@
 // Opening, creating and positioning files.
 #include "Plenvox.h"
-#include "file_support.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <climits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 using testsupport::Bytes;
+using testsupport::readAll;
+using testsupport::ScratchDir;
 
-class FileAccess : public testsupport::ScratchDir {};
+class FileAccess : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
 
 TEST_F(FileAccess, OpenFailsForAMissingFile)
 {
     errno = 0;
-    EXPECT_EQ(OpenSampleFile(path("missing.wav").c_str()), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(OpenSampleFile(dir.file("missing.wav").c_str()), PLENVOX_INVALID_HANDLE);
     EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(FileAccess, OpenGivesAReadOnlyHandleAtTheStart)
 {
-    const std::string p = writeFile("in.wav", Bytes{1, 2, 3, 4});
+    const std::string p = dir.writeFile("in.wav", Bytes{1, 2, 3, 4});
     const PlenvoxHandle h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
     EXPECT_EQ(GetFilePointer(h), 0u);
     EXPECT_EQ(write(h, "x", 1), -1);
     EXPECT_NE(fcntl(h, F_GETFD) & FD_CLOEXEC, 0);
     close(h);
-    EXPECT_EQ(readFile(p), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(readAll(p), (Bytes{1, 2, 3, 4}));
 }
 
 TEST_F(FileAccess, CreateWithoutOverwriteKeepsAnExistingFile)
 {
-    const std::string p = writeFile("out.wav", Bytes{9, 9, 9});
+    const std::string p = dir.writeFile("out.wav", Bytes{9, 9, 9});
     errno = 0;
     EXPECT_EQ(CreateSampleFile(p.c_str(), 0), PLENVOX_INVALID_HANDLE);
     EXPECT_EQ(errno, EEXIST);
-    EXPECT_EQ(readFile(p), (Bytes{9, 9, 9}));
+    EXPECT_EQ(readAll(p), (Bytes{9, 9, 9}));
 }
 
 TEST_F(FileAccess, CreateWithoutOverwriteMakesANewEmptyFile)
 {
-    const std::string p = path("new.wav");
+    const std::string p = dir.file("new.wav");
     const mode_t oldMask = umask(022);
     const PlenvoxHandle h = CreateSampleFile(p.c_str(), 0);
     umask(oldMask);
@@ -63,18 +69,18 @@ TEST_F(FileAccess, CreateWithoutOverwriteMakesANewEmptyFile)
 TEST_F(FileAccess, CreateWithOverwriteTruncatesAnyNonzeroFlag)
 {
     for (uint8_t overwrite : {1, 2, 255}) {
-        const std::string p = writeFile("out.wav", Bytes(100, 7));
+        const std::string p = dir.writeFile("out.wav", Bytes(100, 7));
         const PlenvoxHandle h = CreateSampleFile(p.c_str(), overwrite);
         ASSERT_NE(h, PLENVOX_INVALID_HANDLE) << int{overwrite};
         EXPECT_EQ(GetFilePointer(h), 0u);
         close(h);
-        EXPECT_TRUE(readFile(p).empty()) << int{overwrite};
+        EXPECT_TRUE(readAll(p).empty()) << int{overwrite};
     }
 }
 
 TEST_F(FileAccess, ReadersShareAFileAndKeepWritersOut)
 {
-    const std::string p = writeFile("shared.wav", Bytes(16, 1));
+    const std::string p = dir.writeFile("shared.wav", Bytes(16, 1));
     const PlenvoxHandle first = OpenSampleFile(p.c_str());
     const PlenvoxHandle second = OpenSampleFile(p.c_str());
     EXPECT_NE(first, PLENVOX_INVALID_HANDLE);
@@ -83,21 +89,21 @@ TEST_F(FileAccess, ReadersShareAFileAndKeepWritersOut)
     EXPECT_EQ(CreateSampleFile(p.c_str(), 1), PLENVOX_INVALID_HANDLE);
     EXPECT_EQ(errno, EWOULDBLOCK);
     // The refused writer took nothing away from the readers.
-    EXPECT_EQ(readFile(p).size(), 16u);
+    EXPECT_EQ(readAll(p).size(), 16u);
     close(first);
     close(second);
 }
 
 TEST_F(FileAccess, AWriterHasTheFileAlone)
 {
-    const std::string p = path("alone.wav");
+    const std::string p = dir.file("alone.wav");
     const PlenvoxHandle writer = CreateSampleFile(p.c_str(), 1);
     ASSERT_NE(writer, PLENVOX_INVALID_HANDLE);
     ASSERT_EQ(write(writer, "abcd", 4), 4);
     EXPECT_EQ(OpenSampleFile(p.c_str()), PLENVOX_INVALID_HANDLE);
     EXPECT_EQ(errno, EWOULDBLOCK);
     EXPECT_EQ(CreateSampleFile(p.c_str(), 1), PLENVOX_INVALID_HANDLE);
-    EXPECT_EQ(readFile(p), (Bytes{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(readAll(p), (Bytes{'a', 'b', 'c', 'd'}));
     close(writer);
     const PlenvoxHandle reader = OpenSampleFile(p.c_str());
     EXPECT_NE(reader, PLENVOX_INVALID_HANDLE);
@@ -106,7 +112,7 @@ TEST_F(FileAccess, AWriterHasTheFileAlone)
 
 TEST_F(FileAccess, PositionsMoveAndFailWithoutMoving)
 {
-    const std::string p = writeFile("pos.wav", Bytes(50, 0));
+    const std::string p = dir.writeFile("pos.wav", Bytes(50, 0));
     const PlenvoxHandle h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
 
@@ -118,7 +124,7 @@ TEST_F(FileAccess, PositionsMoveAndFailWithoutMoving)
     EXPECT_EQ(GetFilePointer(h), 15u);
     // Past the end is allowed and does not grow the file.
     EXPECT_EQ(MoveFilePointer(h, 1000), 1015u);
-    EXPECT_EQ(readFile(p).size(), 50u);
+    EXPECT_EQ(readAll(p).size(), 50u);
     EXPECT_EQ(ResetFilePointer(h), 0u);
     EXPECT_EQ(GetFilePointer(h), 0u);
 
@@ -153,7 +159,7 @@ TEST_F(FileAccess, MovesFromPositionsBeyondThirtyTwoBits)
         {k4G << 1, INT32_MIN, PLENVOX_BAD_POSITION},
         {k4G + INT32_MAX - 1, INT32_MIN, 4294967294},
     };
-    const std::string p = writeFile("far.wav", Bytes{});
+    const std::string p = dir.writeFile("far.wav", Bytes{});
     const PlenvoxHandle h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
     for (const Case &c : cases) {
@@ -167,7 +173,7 @@ TEST_F(FileAccess, MovesFromPositionsBeyondThirtyTwoBits)
     EXPECT_EQ(GetFilePointer(h), PLENVOX_BAD_POSITION);
     EXPECT_EQ(lseek(h, 0, SEEK_CUR), off_t{1} << 33);
     EXPECT_EQ(ResetFilePointer(h), 0u);
-    EXPECT_EQ(readFile(p).size(), 0u);
+    EXPECT_EQ(readAll(p).size(), 0u);
     close(h);
 }
 

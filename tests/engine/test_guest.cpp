@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "Plenvox.h"
+#include "captured_output.h"
 #include "child.h"
-#include "file_support.h"
-#include "scratch.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -25,15 +26,21 @@
 
 namespace {
 
-using child::CapturedOutput;
 using child::Failures;
 using child::inChild;
 using child::isOneErrorLine;
-using scratch::Bytes;
+using testsupport::Bytes;
+using testsupport::CapturedOutput;
+using testsupport::pattern;
+using testsupport::pcmHeader;
+using testsupport::readAll;
+using testsupport::ScratchDir;
+using testsupport::waveFile;
+using testsupport::writeAll;
 
 class Guest : public ::testing::Test {
 protected:
-    scratch::Directory dir;
+    ScratchDir dir;
 };
 
 // ---- Stack ----
@@ -113,9 +120,9 @@ TEST_F(Guest, EveryExportNeedsAtMostEightKiBOfStack)
     constexpr uint32_t kSmall = 2000, kItems = 50000;
     const std::string in16 = dir.file("in16.wav"), in24 = dir.file("in24.wav");
     const std::string out = dir.file("out.wav");
-    const WaveHeader h16 = scratch::header(1, 2, 16), h24 = scratch::header(1, 3, 24);
-    scratch::writeAll(in16, scratch::waveFile(h16, scratch::pattern(kItems * 2)));
-    scratch::writeAll(in24, scratch::waveFile(h24, scratch::pattern(kItems * 3)));
+    const WaveHeader h16 = pcmHeader(1, 2, 16), h24 = pcmHeader(1, 3, 24);
+    writeAll(in16, waveFile(h16, pattern(kItems * 2)));
+    writeAll(in24, waveFile(h24, pattern(kItems * 3)));
 
     std::vector<int32_t> slots(kItems);
     std::vector<float> samples(kItems, 0.25f);
@@ -283,7 +290,7 @@ PlenvoxHandle handleAtTheEdge(Target target, const std::string &name, rlim_t lim
 // mask, pending signals and handlers exactly as before.
 TEST_F(Guest, WritesNeverEndTheProcessBySignal)
 {
-    const WaveHeader h16 = scratch::header(1, 2, 16);
+    const WaveHeader h16 = pcmHeader(1, 2, 16);
     const int32_t items[8] = {1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16, 7 << 16, 8 << 16};
     const float floats[8] = {0.5f, -0.5f, 0.25f, -0.25f, 0.125f, 0, 1, -1};
     struct Write {
@@ -341,7 +348,7 @@ TEST_F(Guest, SuccessfulWritesKeepErrnoAndTheSignalMask)
     const std::string name = dir.file("fine.wav");
     const PlenvoxHandle h = CreateSampleFile(name.c_str(), 1);
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
-    WaveHeader w = scratch::header(1, 2, 16);
+    WaveHeader w = pcmHeader(1, 2, 16);
     const int32_t items[4] = {};
     const float floats[4] = {};
     const SignalState before = signalState();
@@ -446,13 +453,14 @@ TEST_F(Guest, TheErrorLineNeverGoesIntoTheFileBeingWritten)
                 const std::string &target = kind == Output::AnotherFile ? other : name;
                 CHILD_CHECK(f, open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600) == STDOUT_FILENO);
             }
-            WaveHeader w = scratch::header(1, 2, 16, 19);   // refused: fmtSize above 18
+            WaveHeader w = pcmHeader(1, 2, 16);
+            w.fmtSize = 19;   // refused: above 18
             CHILD_CHECK(f, WriteWaveHeader(h, &w, 10) == 0);
             close(h);
         })) << "output kind " << static_cast<int>(kind);
-        EXPECT_TRUE(scratch::readAll(name).empty()) << "output kind " << static_cast<int>(kind);
+        EXPECT_TRUE(readAll(name).empty()) << "output kind " << static_cast<int>(kind);
         if (kind == Output::AnotherFile) {
-            const Bytes line = scratch::readAll(other);
+            const Bytes line = readAll(other);
             EXPECT_TRUE(isOneErrorLine(std::string(line.begin(), line.end())));
         }
     }
@@ -480,14 +488,14 @@ TEST_F(Guest, TheWalkEndsBeforeThirtyTwoBitsRunOut)
     for (const Case &c : cases) {
         const std::string name = dir.file("far.wav");
         // RIFF, a 16-bit format chunk (44 bytes so far), then a chunk to kFar.
-        Bytes start = scratch::waveFile(scratch::header(1, 2, 16), {});
+        Bytes start = waveFile(pcmHeader(1, 2, 16), {});
         start.resize(36);
         const uint32_t skip = static_cast<uint32_t>(kFar - 44);
         const uint8_t junk[8] = {'J', 'U', 'N', 'K', static_cast<uint8_t>(skip),
                                  static_cast<uint8_t>(skip >> 8), static_cast<uint8_t>(skip >> 16),
                                  static_cast<uint8_t>(skip >> 24)};
         start.insert(start.end(), junk, junk + 8);
-        scratch::writeAll(name, start);
+        writeAll(name, start);
         const int fd = open(name.c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, static_cast<off_t>((uint64_t{1} << 32) + 65536)), 0) << c.what;

@@ -1,7 +1,8 @@
 // Files of other programs read with Plenvox, and Plenvox's files read by
 // them: sox and Python's wave module make files, libsndfile reads them too.
 #include "Plenvox.h"
-#include "file_support.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -26,6 +27,9 @@
 namespace {
 
 using testsupport::Bytes;
+using testsupport::pcmHeader;
+using testsupport::readAll;
+using testsupport::ScratchDir;
 
 int run(const std::string &command)
 {
@@ -96,7 +100,10 @@ SndRead readWithSndfile(const std::string &p)
     return r;
 }
 
-class Peers : public testsupport::ScratchDir {};
+class Peers : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
 
 TEST_F(Peers, SoxFilesReadAsLibsndfileReadsThem)
 {
@@ -110,7 +117,7 @@ TEST_F(Peers, SoxFilesReadAsLibsndfileReadsThem)
         {"float32.wav", "-b 32 -e floating-point"},
     };
     for (const auto &m : made) {
-        const std::string p = path(m.name);
+        const std::string p = dir.file(m.name);
         ASSERT_EQ(run(std::string(SOX_PROGRAM) + " -D -n -r 11025 -c 1 " + m.encoding + " '" + p
                       + "' synth 0.5 whitenoise sine 300 gain -0.5"),
                   0)
@@ -158,17 +165,17 @@ open(f"{out}/py16list.wav", "wb").write(riff)
 
 TEST_F(Peers, PythonWaveFilesReadAsLibsndfileReadsThem)
 {
-    const std::string script = path("make.py");
+    const std::string script = dir.file("make.py");
     {
         FILE *f = std::fopen(script.c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fputs(kPythonWriter, f);
         std::fclose(f);
     }
-    ASSERT_EQ(run(std::string(PYTHON_PROGRAM) + " '" + script + "' '" + dir.string() + "'"), 0);
+    ASSERT_EQ(run(std::string(PYTHON_PROGRAM) + " '" + script + "' '" + dir.path().string() + "'"), 0);
     for (const char *name : {"py16.wav", "py24.wav", "py16list.wav"}) {
-        const PlenvoxRead ours = readWithPlenvox(path(name));
-        const SndRead theirs = readWithSndfile(path(name));
+        const PlenvoxRead ours = readWithPlenvox(dir.file(name));
+        const SndRead theirs = readWithSndfile(dir.file(name));
         EXPECT_EQ(ours.items, 5001u) << name;
         EXPECT_EQ(theirs.info.frames, 5001) << name;
         EXPECT_EQ(ours.ints, theirs.ints) << name;
@@ -182,7 +189,7 @@ void writeWithPlenvox(const std::string &p, const std::vector<float> &samples, u
     const auto count = static_cast<uint32_t>(samples.size());
     const PlenvoxHandle h = CreateSampleFile(p.c_str(), 0);
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
-    WaveHeader header = testsupport::pcmHeader(1, width, static_cast<uint16_t>(width * 8), tag);
+    WaveHeader header = pcmHeader(1, width, static_cast<uint16_t>(width * 8), tag);
     header.nSamplesPerSec = 44100;
     header.nAvgBytesPerSec = 44100u * width;
     // Formats other than integer PCM carry cbSize.
@@ -209,7 +216,7 @@ TEST_F(Peers, PlenvoxFilesReadBackInLibsndfileAndSox)
     samples[1] = -1.0f;
 
     for (uint16_t width : {2, 3}) {
-        const std::string p = path("out" + std::to_string(8 * width) + ".wav");
+        const std::string p = dir.file("out" + std::to_string(8 * width) + ".wav");
         writeWithPlenvox(p, samples, 1, width);
 
         const SndRead theirs = readWithSndfile(p);
@@ -222,28 +229,28 @@ TEST_F(Peers, PlenvoxFilesReadBackInLibsndfileAndSox)
 
         EXPECT_EQ(output(std::string(SOXI_PROGRAM) + " -s '" + p + "'"),
                   std::to_string(samples.size()) + "\n");
-        const std::string raw = path("back.raw");
+        const std::string raw = dir.file("back.raw");
         ASSERT_EQ(run(std::string(SOX_PROGRAM) + " -D '" + p + "' -t raw -e signed-integer -b "
                       + std::to_string(bits) + " -L '" + raw + "'"),
                   0);
-        const Bytes file = readFile(p);
-        EXPECT_EQ(readFile(raw), Bytes(file.begin() + 44, file.end())) << width;
+        const Bytes file = readAll(p);
+        EXPECT_EQ(readAll(raw), Bytes(file.begin() + 44, file.end())) << width;
     }
 
     // Floats within full scale, which sox keeps as they are up to its
     // internal 32-bit integer precision.
     for (float &v : samples)
         v *= 0.8f;
-    const std::string p = path("outfloat.wav");
+    const std::string p = dir.file("outfloat.wav");
     writeWithPlenvox(p, samples, 3, 4);
     const SndRead theirs = readWithSndfile(p);
     EXPECT_EQ(theirs.info.frames, static_cast<sf_count_t>(samples.size()));
     EXPECT_EQ(theirs.floats, samples);
     EXPECT_EQ(output(std::string(SOXI_PROGRAM) + " -s '" + p + "'"),
               std::to_string(samples.size()) + "\n");
-    const std::string raw = path("back.raw");
+    const std::string raw = dir.file("back.raw");
     ASSERT_EQ(run(std::string(SOX_PROGRAM) + " '" + p + "' -t raw -e floating-point -b 32 -L '" + raw + "'"), 0);
-    const Bytes bytes = readFile(raw);
+    const Bytes bytes = readAll(raw);
     ASSERT_EQ(bytes.size(), samples.size() * 4);
     for (size_t i = 0; i < samples.size(); ++i) {
         float v;

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Plenvox.h"
-#include "scratch.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <unistd.h>
 
@@ -17,6 +18,14 @@
 #include <vector>
 
 namespace {
+
+using testsupport::Bytes;
+using testsupport::pattern;
+using testsupport::pcmHeader;
+using testsupport::readAll;
+using testsupport::ScratchDir;
+using testsupport::waveFile;
+using testsupport::writeAll;
 
 constexpr int kThreads = 8;
 
@@ -164,16 +173,16 @@ TEST(Threads, ReadShapeWriteRoadOnManyFilesAtOnce)
 {
     constexpr int kFiles = 40;
     constexpr size_t kItems = 3000;
-    scratch::Directory dir;
+    ScratchDir dir;
     auto input = [&](int i) { return dir.file("in-" + std::to_string(i) + ".wav"); };
     auto output = [&](int i, int t) {
         return dir.file("out-" + std::to_string(i) + "-" + std::to_string(t) + ".wav");
     };
 
-    std::vector<scratch::Bytes> reference(kFiles);
+    std::vector<Bytes> reference(kFiles);
     for (int i = 0; i < kFiles; ++i) {
         const Format &f = kFormats[i % std::size(kFormats)];
-        scratch::Bytes samples = scratch::pattern(kItems * f.blockAlign, i + 1);
+        Bytes samples = pattern(kItems * f.blockAlign, i + 1);
         if (f.tag == 3) {
             // Float samples in and beyond full scale, none of them NaN.
             for (size_t k = 0; k < kItems; ++k) {
@@ -181,10 +190,10 @@ TEST(Threads, ReadShapeWriteRoadOnManyFilesAtOnce)
                 std::memcpy(samples.data() + 4 * k, &v, 4);
             }
         }
-        scratch::writeAll(input(i), scratch::waveFile(scratch::header(f.tag, f.blockAlign, f.bits),
+        writeAll(input(i), waveFile(pcmHeader(1, f.blockAlign, f.bits, f.tag),
                                                       samples));
         ASSERT_EQ(convert(input(i), output(i, -1)), "");
-        reference[i] = scratch::readAll(output(i, -1));
+        reference[i] = readAll(output(i, -1));
         ASSERT_EQ(reference[i].size(), 44 + kItems * f.blockAlign);
     }
 
@@ -201,7 +210,7 @@ TEST(Threads, ReadShapeWriteRoadOnManyFilesAtOnce)
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(failures[t], "") << "thread " << t;
         for (int i = 0; i < kFiles; ++i)
-            EXPECT_TRUE(scratch::readAll(output(i, t)) == reference[i]) << "file " << i << ", thread " << t;
+            EXPECT_TRUE(readAll(output(i, t)) == reference[i]) << "file " << i << ", thread " << t;
     }
 }
 

@@ -1,6 +1,8 @@
 // Reading and writing the RIFF WAVE header.
 #include "Plenvox.h"
-#include "file_support.h"
+#include "captured_output.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +18,17 @@ namespace {
 
 using testsupport::ByteBuilder;
 using testsupport::Bytes;
+using testsupport::headerBytes;
 using testsupport::pcmHeader;
+using testsupport::readAll;
+using testsupport::ScratchDir;
 
-class WaveHeaderFiles : public testsupport::ScratchDir {
+class WaveHeaderFiles : public ::testing::Test {
 protected:
     // Reads the header of a file with the given bytes into *record.
     uint32_t readHeader(const Bytes &content, WaveHeader *record, uint32_t *count)
     {
-        const std::string p = writeFile("in.wav", content);
+        const std::string p = dir.writeFile("in.wav", content);
         const PlenvoxHandle h = OpenSampleFile(p.c_str());
         EXPECT_NE(h, PLENVOX_INVALID_HANDLE);
         *count = 12345;   // must be overwritten
@@ -34,6 +39,8 @@ protected:
         close(h);
         return result;
     }
+
+    ScratchDir dir;
 };
 
 ByteBuilder riff(uint32_t size = 0)
@@ -193,7 +200,7 @@ TEST_F(WaveHeaderFiles, AFormatLeftInTheRecordCountsForDataFirst)
 
 TEST_F(WaveHeaderFiles, AWriteOnlyHandleReadsNoHeader)
 {
-    const PlenvoxHandle h = CreateSampleFile(path("out.wav").c_str(), 1);
+    const PlenvoxHandle h = CreateSampleFile(dir.file("out.wav").c_str(), 1);
     ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
     WaveHeader record{};
     uint32_t count = 7;
@@ -220,7 +227,7 @@ TEST_F(WaveHeaderFiles, DamagedHeadersAreWalkedSafely)
         damaged.emplace_back(valid.begin(), valid.begin() + static_cast<long>(n));
 
     for (const Bytes &content : damaged) {
-        const std::string p = writeFile("bad.wav", content);
+        const std::string p = dir.writeFile("bad.wav", content);
         const PlenvoxHandle h = OpenSampleFile(p.c_str());
         ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
         WaveHeader record{};
@@ -268,7 +275,7 @@ TEST_F(WaveHeaderFiles, WritesSizesAndBytes)
         WaveHeader record = pcmHeader(c.channels, c.blockAlign, 16);
         record.fmtSize = c.fmtSize;
         record.cbSize = 0x1234;
-        const std::string p = path("out.wav");
+        const std::string p = dir.file("out.wav");
         const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
         ASSERT_NE(h, PLENVOX_INVALID_HANDLE);
         EXPECT_EQ(WriteWaveHeader(h, &record, c.count), c.result);
@@ -282,12 +289,7 @@ TEST_F(WaveHeaderFiles, WritesSizesAndBytes)
 
         // The file holds the record's first 20 bytes, fmtSize body bytes, a
         // zero pad byte after an odd body, and the data chunk header.
-        const auto *image = reinterpret_cast<const uint8_t *>(&record);
-        Bytes expected(image, image + 20 + c.fmtSize);
-        if (c.fmtSize % 2)
-            expected.push_back(0);
-        expected.insert(expected.end(), image + 38, image + 46);
-        EXPECT_EQ(readFile(p), expected) << "fmtSize " << c.fmtSize;
+        EXPECT_EQ(readAll(p), headerBytes(record)) << "fmtSize " << c.fmtSize;
     }
 }
 
@@ -298,7 +300,7 @@ TEST_F(WaveHeaderFiles, WrittenHeadersReadBack)
             for (uint32_t count : {1u, 1000u, 1234567u}) {
                 const uint16_t align = static_cast<uint16_t>(channels * (tag == 3 ? 4 : 2));
                 WaveHeader out = pcmHeader(channels, align, tag == 3 ? 32 : 16, tag);
-                const std::string p = path("trip.wav");
+                const std::string p = dir.file("trip.wav");
                 const PlenvoxHandle w = CreateSampleFile(p.c_str(), 1);
                 ASSERT_EQ(WriteWaveHeader(w, &out, count), 44u);
                 close(w);
@@ -317,7 +319,7 @@ TEST_F(WaveHeaderFiles, OddFormatBodyReadsBack)
 {
     WaveHeader out = pcmHeader(1, 2, 16);
     out.fmtSize = 17;
-    const std::string p = path("odd.wav");
+    const std::string p = dir.file("odd.wav");
     const PlenvoxHandle w = CreateSampleFile(p.c_str(), 1);
     ASSERT_EQ(WriteWaveHeader(w, &out, 7), 46u);
     close(w);
@@ -331,7 +333,7 @@ TEST_F(WaveHeaderFiles, OddFormatBodyReadsBack)
 
 TEST_F(WaveHeaderFiles, RewritingTheHeaderKeepsTheSamples)
 {
-    const std::string p = path("rewrite.wav");
+    const std::string p = dir.file("rewrite.wav");
     const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
     WaveHeader record = pcmHeader(1, 2, 16);
     ASSERT_EQ(WriteWaveHeader(h, &record, 0), 44u);
@@ -339,7 +341,7 @@ TEST_F(WaveHeaderFiles, RewritingTheHeaderKeepsTheSamples)
     ASSERT_EQ(WriteIntBlock(h, samples, 3, &record), 3u);
     EXPECT_EQ(WriteWaveHeader(h, &record, 3), 44u);
     close(h);
-    const Bytes file = readFile(p);
+    const Bytes file = readAll(p);
     ASSERT_EQ(file.size(), 50u);
     EXPECT_EQ(Bytes(file.begin() + 44, file.end()), (Bytes{2, 1, 4, 3, 6, 5}));
     EXPECT_EQ(uint32_t{record.dataSize}, 6u);
@@ -359,11 +361,27 @@ Failure writeHeaderCapturing(PlenvoxHandle h, WaveHeader *record, uint32_t count
     return f;
 }
 
+// Counts the lines of text that start with prefix.
+int linesStartingWith(const std::string &text, const std::string &prefix)
+{
+    int n = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, prefix.size(), prefix) == 0)
+            ++n;
+        start = end + 1;
+    }
+    return n;
+}
+
 void expectOneErrorLine(const Failure &f, const char *text)
 {
     EXPECT_EQ(f.result, 0u);
     EXPECT_EQ(f.output, std::string("*ERROR*: ") + text + "\n");
-    EXPECT_EQ(testsupport::linesStartingWith(f.output, "*ERROR*: "), 1);
+    EXPECT_EQ(linesStartingWith(f.output, "*ERROR*: "), 1);
 }
 
 TEST_F(WaveHeaderFiles, RefusesRecordsItCannotWriteWhole)
@@ -382,13 +400,13 @@ TEST_F(WaveHeaderFiles, RefusesRecordsItCannotWriteWhole)
         {18, 65535, 65535, 0xFFFFFFFFu, EFBIG},
     };
     for (const Refusal &r : refusals) {
-        const std::string p = path("refused.wav");
+        const std::string p = dir.file("refused.wav");
         const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
         WaveHeader record = pcmHeader(r.channels, r.blockAlign, 16);
         record.fmtSize = r.fmtSize;
         expectOneErrorLine(writeHeaderCapturing(h, &record, r.count), std::strerror(r.error));
         close(h);
-        EXPECT_TRUE(readFile(p).empty());
+        EXPECT_TRUE(readAll(p).empty());
     }
 }
 
@@ -404,12 +422,12 @@ TEST_F(WaveHeaderFiles, AFullDiskGivesOneErrorLine)
 TEST_F(WaveHeaderFiles, AReadHandleGivesOneErrorLineAndKeepsTheFile)
 {
     const Bytes content = riff(36).id("fmt ").u32(16).formatBody(1, 1, 2, 16).id("data").u32(0).bytes();
-    const std::string p = writeFile("in.wav", content);
+    const std::string p = dir.writeFile("in.wav", content);
     const PlenvoxHandle h = OpenSampleFile(p.c_str());
     WaveHeader record = pcmHeader(1, 2, 16);
     expectOneErrorLine(writeHeaderCapturing(h, &record, 100), std::strerror(EBADF));
     close(h);
-    EXPECT_EQ(readFile(p), content);
+    EXPECT_EQ(readAll(p), content);
 }
 
 // In a child: WriteWaveHeader fails with standard output set up by `prepare`,
@@ -447,7 +465,7 @@ void expectFailureSurvives(const std::string &readable, Prepare prepare)
 
 TEST_F(WaveHeaderFiles, AClosedPipeOnStandardOutputDoesNotEndTheProcess)
 {
-    const std::string p = writeFile("in.wav", Bytes(44, 0));
+    const std::string p = dir.writeFile("in.wav", Bytes(44, 0));
     expectFailureSurvives(p, [] {
         int ends[2];
         if (pipe(ends) != 0)
@@ -460,7 +478,7 @@ TEST_F(WaveHeaderFiles, AClosedPipeOnStandardOutputDoesNotEndTheProcess)
 
 TEST_F(WaveHeaderFiles, AClosedStandardOutputDoesNotEndTheProcess)
 {
-    const std::string p = writeFile("in.wav", Bytes(44, 0));
+    const std::string p = dir.writeFile("in.wav", Bytes(44, 0));
     expectFailureSurvives(p, [] { close(STDOUT_FILENO); });
 }
 

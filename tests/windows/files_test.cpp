@@ -1,7 +1,9 @@
 // The file functions on Win32 handles: sharing, the archive mark, the
 // position limits and the error line with the system's message text.
 #include "Plenvox.h"
-#include "wave_record.h"
+#include "captured_output.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 #include "win32_files.h"
 
 #include <cstdint>
@@ -9,15 +11,20 @@
 
 namespace {
 
-using win32files::captureStandardOutput;
+using testsupport::captureStandardOutput;
+using testsupport::pcmHeader;
 using win32files::contentOf;
+using win32files::makeFile;
 using win32files::systemText;
 
-using Win32Files = win32files::Directory;
+class Win32Files : public ::testing::Test {
+protected:
+    testsupport::ScratchDir dir;
+};
 
 TEST_F(Win32Files, HandlesAreOrdinaryWin32Handles)
 {
-    const std::string p = makeFile("plain.wav", "abcd");
+    const std::string p = makeFile(dir.file("plain.wav"), "abcd");
     const PlenvoxHandle h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileType(h), static_cast<DWORD>(FILE_TYPE_DISK));
@@ -31,7 +38,7 @@ TEST_F(Win32Files, HandlesAreOrdinaryWin32Handles)
 
 TEST_F(Win32Files, ReadersShareAndKeepWritersOut)
 {
-    const std::string p = makeFile("shared.wav", "RIFF");
+    const std::string p = makeFile(dir.file("shared.wav"), "RIFF");
     const HANDLE first = OpenSampleFile(p.c_str());
     const HANDLE second = OpenSampleFile(p.c_str());
     EXPECT_NE(first, INVALID_HANDLE_VALUE);
@@ -48,7 +55,7 @@ TEST_F(Win32Files, ReadersShareAndKeepWritersOut)
 
 TEST_F(Win32Files, ACreatedFileIsSharedWithNobody)
 {
-    const std::string p = path("exclusive.wav");
+    const std::string p = dir.file("exclusive.wav");
     const HANDLE writer = CreateSampleFile(p.c_str(), 0);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(CreateSampleFile(p.c_str(), 1), INVALID_HANDLE_VALUE);
@@ -67,17 +74,17 @@ TEST_F(Win32Files, ACreatedFileIsSharedWithNobody)
 
 TEST_F(Win32Files, CreateReportsTheSystemsReason)
 {
-    const std::string p = makeFile("exists.wav", "keep");
+    const std::string p = makeFile(dir.file("exists.wav"), "keep");
     EXPECT_EQ(CreateSampleFile(p.c_str(), 0), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
-    EXPECT_EQ(OpenSampleFile(path("missing.wav").c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenSampleFile(dir.file("missing.wav").c_str()), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST_F(Win32Files, CreatedFilesCarryTheArchiveMark)
 {
     for (uint8_t overwrite : {0, 1}) {
-        const std::string p = path(overwrite ? "archive-over.wav" : "archive-new.wav");
+        const std::string p = dir.file(overwrite ? "archive-over.wav" : "archive-new.wav");
         const HANDLE h = CreateSampleFile(p.c_str(), overwrite);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         CloseHandle(h);
@@ -129,7 +136,7 @@ TEST_F(Win32Files, PositionsFailOnlyWhereTheResultLeavesThirtyTwoBits)
         {k4G + 10, INT32_MIN, 0x8000000Au},
         {uint64_t{1} << 40, INT32_MIN, kBad},
     };
-    const HANDLE h = CreateSampleFile(path("far.wav").c_str(), 1);
+    const HANDLE h = CreateSampleFile(dir.file("far.wav").c_str(), 1);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.start << " by " << c.distance);
@@ -153,13 +160,13 @@ TEST_F(Win32Files, PositionsFailOnlyWhereTheResultLeavesThirtyTwoBits)
 
 TEST_F(Win32Files, AFailedHeaderWriteGivesOneLineWithTheSystemsText)
 {
-    const std::string p = makeFile("readonly.wav", "unchanged");
+    const std::string p = makeFile(dir.file("readonly.wav"), "unchanged");
     const HANDLE h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    WaveHeader header = testsupport::pcmHeader(1, 2, 16);
+    WaveHeader header = pcmHeader(1, 2, 16);
     uint32_t result = 1;
     DWORD error = 0;
-    const std::string out = captureStandardOutput(path("stdout.txt"), [&] {
+    const std::string out = captureStandardOutput([&] {
         result = WriteWaveHeader(h, &header, 100);
         error = GetLastError();
     });
@@ -200,9 +207,9 @@ TEST_F(Win32Files, TheErrorLineNeverGoesIntoTheFileBeingWritten)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = "target" + std::to_string(++round);
-        const std::string p = makeFile((name + ".wav").c_str(), "unchanged");
-        const std::string link = path((name + "-link.wav").c_str());
-        const std::string other = path((name + "-out.txt").c_str());
+        const std::string p = makeFile(dir.file(name + ".wav"), "unchanged");
+        const std::string link = dir.file(name + "-link.wav");
+        const std::string other = dir.file(name + "-out.txt");
 
         HANDLE h = INVALID_HANDLE_VALUE;
         if (c.file == File::Created)
@@ -236,7 +243,7 @@ TEST_F(Win32Files, TheErrorLineNeverGoesIntoTheFileBeingWritten)
         }
         ASSERT_NE(out, INVALID_HANDLE_VALUE);
 
-        WaveHeader header = testsupport::pcmHeader(1, 2, 16);
+        WaveHeader header = pcmHeader(1, 2, 16);
         if (c.file != File::SharedReader)
             header.fmtSize = 19;
         const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -261,7 +268,7 @@ TEST_F(Win32Files, TheErrorLineNeverGoesIntoTheFileBeingWritten)
 
 TEST_F(Win32Files, AFailedHeaderWriteWithoutStandardOutputStillReturns)
 {
-    const std::string p = makeFile("nostdout.wav", "x");
+    const std::string p = makeFile(dir.file("nostdout.wav"), "x");
     const HANDLE h = OpenSampleFile(p.c_str());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     WaveHeader header{};
@@ -278,10 +285,10 @@ TEST_F(Win32Files, AFailedHeaderWriteWithoutStandardOutputStillReturns)
 
 TEST_F(Win32Files, HeaderAndBlocksRoundTripOnWin32Handles)
 {
-    const std::string p = path("round.wav");
+    const std::string p = dir.file("round.wav");
     const HANDLE out = CreateSampleFile(p.c_str(), 1);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    WaveHeader header = testsupport::pcmHeader(1, 2, 16);
+    WaveHeader header = pcmHeader(1, 2, 16);
     const int32_t slots[3] = {0x12340000, -0x10000, 0x7FFF0000};
     EXPECT_EQ(WriteWaveHeader(out, &header, 3), 44u);
     EXPECT_EQ(WriteIntBlock(out, slots, 3, &header), 3u);
@@ -314,7 +321,7 @@ TEST_F(Win32Files, ReadWaveHeaderSkipsChunksOnWin32Handles)
     file += std::string(body, sizeof body);
     file += std::string("LIST") + '\x1A' + std::string(3, '\0') + std::string(26, 'x');
     file += std::string("data") + '\xC8' + std::string(3, '\0') + std::string(200, '\0');
-    const HANDLE h = OpenSampleFile(makeFile("chunks.wav", file).c_str());
+    const HANDLE h = OpenSampleFile(makeFile(dir.file("chunks.wav"), file).c_str());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     WaveHeader header{};
     header.cbSize = 0xBEEF;
@@ -328,7 +335,7 @@ TEST_F(Win32Files, ReadWaveHeaderSkipsChunksOnWin32Handles)
 
 TEST_F(Win32Files, ReadFloatBlockGivesTheWholeItemsBeforeTheEnd)
 {
-    const HANDLE h = OpenSampleFile(makeFile("short.raw", std::string(10, '\x3F')).c_str());
+    const HANDLE h = OpenSampleFile(makeFile(dir.file("short.raw"), std::string(10, '\x3F')).c_str());
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     float block[4] = {};
     EXPECT_EQ(ReadFloatBlock(h, block, 4), 2u);
@@ -350,13 +357,13 @@ TEST_F(Win32Files, RefusedHeadersGiveTheSystemsTextForTheirReason)
         {16, 1, 0xFFFFFFF0u, ERROR_FILE_TOO_LARGE},
     };
     for (const auto &c : cases) {
-        const std::string p = path(c.code == ERROR_FILE_TOO_LARGE ? "big.wav" : "odd.wav");
+        const std::string p = dir.file(c.code == ERROR_FILE_TOO_LARGE ? "big.wav" : "odd.wav");
         const HANDLE h = CreateSampleFile(p.c_str(), 1);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        WaveHeader header = testsupport::pcmHeader(c.channels, 1, 8);
+        WaveHeader header = pcmHeader(c.channels, 1, 8);
         header.fmtSize = c.fmtSize;
         uint32_t result = 1;
-        const std::string out = captureStandardOutput(path("stdout.txt"), [&] {
+        const std::string out = captureStandardOutput([&] {
             result = WriteWaveHeader(h, &header, c.count);
         });
         CloseHandle(h);

@@ -2,7 +2,8 @@
 // name and by its ordinal, nothing for another spelling, and the stdcall
 // convention with the slot counts of the export table.
 #include "Plenvox.h"
-#include "wave_record.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,14 +94,6 @@ uint32_t slot(float value)
     return u;
 }
 
-std::string temporaryPath(const char *name)
-{
-    char directory[MAX_PATH];
-    const DWORD length = GetTempPathA(sizeof directory, directory);
-    return std::string(directory, length) + "plenvox-loader-" +
-           std::to_string(GetCurrentProcessId()) + "-" + name;
-}
-
 class Loaded : public ::testing::Test {
 protected:
     void SetUp() override
@@ -123,6 +116,7 @@ protected:
             GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(ordinal))));
     }
     HMODULE module = nullptr;
+    testsupport::ScratchDir dir;
 };
 
 TEST_F(Loaded, FindsEveryExportByNameAndOrdinal)
@@ -178,7 +172,7 @@ TEST_F(Loaded, ExportDirectoryHoldsExactlyTheTable)
 // cdecl function would remove none, a wrong slot count the wrong number.
 TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
 {
-    const std::string path = temporaryPath("slots.wav");
+    const std::string path = dir.file("slots.wav");
     float block[4] = {0.5f, -0.25f, 0.125f, 0.0f};
     int32_t ints[4] = {};
     float lo = 0.0f, hi = 0.0f;
@@ -245,14 +239,13 @@ TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
     EXPECT_EQ(version, 0x0050);
     if (writer != INVALID_HANDLE_VALUE)
         CloseHandle(writer);
-    DeleteFileA(path.c_str());
 }
 
 // Overwrite is an 8-bit argument in a slot of its own: only the slot's low
 // byte counts, whatever a caller leaves in the others.
 TEST_F(Loaded, OverwriteIsTheLowByteOfItsSlot)
 {
-    const std::string path = temporaryPath("overwrite.wav");
+    const std::string path = dir.file("overwrite.wav");
     const auto makeExisting = [&] {
         const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -283,7 +276,6 @@ TEST_F(Loaded, OverwriteIsTheLowByteOfItsSlot)
             CloseHandle(h);
         EXPECT_EQ(sizeOf(), c.truncates ? 0u : 4u) << std::hex << c.overwriteSlot;
     }
-    DeleteFileA(path.c_str());
 }
 
 using Level = float(PLENVOX_CALL *)(float);

@@ -3,7 +3,9 @@
 // the unused part of its stack first; the deepest byte changed afterwards
 // tells how far down the call wrote.
 #include "Plenvox.h"
-#include "wave_record.h"
+#include "captured_output.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 #include "win32_files.h"
 
 #include <cstdint>
@@ -72,7 +74,10 @@ Measurement measure(const Call &call, HANDLE handle)
     return m;
 }
 
-using Win32Stack = win32files::Directory;
+class Win32Stack : public ::testing::Test {
+protected:
+    testsupport::ScratchDir dir;
+};
 
 TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
 {
@@ -91,7 +96,7 @@ TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
     // A file per width, written by the library itself.
     std::vector<std::string> inputs;
     for (const WaveHeader &format : formats) {
-        inputs.push_back(path(("in" + std::to_string(format.nBlockAlign) + ".wav").c_str()));
+        inputs.push_back(dir.file("in" + std::to_string(format.nBlockAlign) + ".wav"));
         const HANDLE h = CreateSampleFile(inputs.back().c_str(), 1);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         WaveHeader w = format;
@@ -106,8 +111,8 @@ TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
     walk += std::string(body, sizeof body);
     walk += std::string("LIST") + '\x10' + '\x27' + std::string(2, '\0') + std::string(10000, 'x');
     walk += std::string("data") + '\x10' + std::string(3, '\0') + std::string(16, '\0');
-    const std::string walkFile = makeFile("walk.wav", walk);
-    const std::string out = path("out.wav");
+    const std::string walkFile = win32files::makeFile(dir.file("walk.wav"), walk);
+    const std::string out = dir.file("out.wav");
     const std::string in16 = inputs[1];
 
     const auto reader = [](const std::string &name) {
@@ -218,7 +223,7 @@ TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
     ASSERT_GE(run(deep, true), plain + kDeep);
 
     std::vector<size_t> needs;
-    const std::string output = win32files::captureStandardOutput(path("stdout.txt"), [&] {
+    const std::string output = testsupport::captureStandardOutput([&] {
         for (const Case &c : cases) {
             // Once before, so that whatever the system does on a first call
             // is done.
