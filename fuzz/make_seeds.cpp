@@ -5,68 +5,41 @@
 //   make_seeds read|write|math|ops DIRECTORY
 #include "WaveObj.h"
 #include "ops.h"
+#include "wave_bytes.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void put16(Bytes &b, uint16_t v)
-{
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void put32(Bytes &b, uint32_t v)
-{
-    put16(b, static_cast<uint16_t>(v));
-    put16(b, static_cast<uint16_t>(v >> 16));
-}
-
-void putId(Bytes &b, const char *id) { b.insert(b.end(), id, id + 4); }
+using testsupport::ByteBuilder;
+using testsupport::Bytes;
 
 struct Format {
     uint16_t tag = 1, channels = 1, blockAlign = 2, bits = 16;
     uint32_t bodySize = 16;            // bytes of format body in the file
 };
 
-Bytes formatChunk(const Format &f)
+Bytes chunk(const char (&id)[5], const Bytes &body, uint32_t claimedSize)
 {
-    Bytes body;
-    put16(body, f.tag);
-    put16(body, f.channels);
-    put32(body, 8000);
-    put32(body, 8000u * f.blockAlign);
-    put16(body, f.blockAlign);
-    put16(body, f.bits);
-    body.resize(f.bodySize, 0);        // shorter bodies lose their tail
-    Bytes chunk;
-    putId(chunk, "fmt ");
-    put32(chunk, f.bodySize);
-    chunk.insert(chunk.end(), body.begin(), body.end());
-    return chunk;
+    return ByteBuilder().id(id).u32(claimedSize).raw(body).bytes();
 }
 
-Bytes chunk(const char *id, const Bytes &body, uint32_t claimedSize)
-{
-    Bytes c;
-    putId(c, id);
-    put32(c, claimedSize);
-    c.insert(c.end(), body.begin(), body.end());
-    return c;
-}
-
-Bytes chunk(const char *id, const Bytes &body)
+Bytes chunk(const char (&id)[5], const Bytes &body)
 {
     return chunk(id, body, static_cast<uint32_t>(body.size()));
+}
+
+Bytes formatChunk(const Format &f)
+{
+    Bytes body = ByteBuilder().formatBody(f.tag, f.channels, f.blockAlign, f.bits).bytes();
+    body.resize(f.bodySize, 0);        // shorter bodies lose their tail
+    return chunk("fmt ", body);
 }
 
 Bytes samples(size_t n)
@@ -79,11 +52,11 @@ Bytes samples(size_t n)
 
 Bytes wave(const std::vector<Bytes> &chunks)
 {
-    Bytes inner;
-    putId(inner, "WAVE");
+    ByteBuilder inner;
+    inner.id("WAVE");
     for (const Bytes &c : chunks)
-        inner.insert(inner.end(), c.begin(), c.end());
-    return chunk("RIFF", inner);
+        inner.raw(c);
+    return chunk("RIFF", inner.bytes());
 }
 
 Bytes simple(const Format &f, size_t dataBytes)
@@ -140,13 +113,12 @@ Bytes record(const Format &f, uint32_t fmtSize, uint8_t mode, uint32_t count, si
     h.nBlockAlign = f.blockAlign;
     h.wBitsPerSample = f.bits;
     h.cbSize = 0;
-    Bytes b(sizeof h);
-    std::memcpy(b.data(), &h, sizeof h);
-    b.push_back(mode);
-    put32(b, count);
+    const auto *p = reinterpret_cast<const uint8_t *>(&h);
+    ByteBuilder b;
+    b.raw(Bytes(p, p + sizeof h)).raw({mode}).u32(count);
     for (size_t i = 0; i < items; ++i)
-        put32(b, static_cast<uint32_t>(i * 0x9E3779B9u));
-    return b;
+        b.u32(static_cast<uint32_t>(i * 0x9E3779B9u));
+    return b.bytes();
 }
 
 std::vector<Bytes> writeSeeds()
@@ -170,10 +142,10 @@ std::vector<Bytes> writeSeeds()
 
 Bytes floats(std::initializer_list<float> values)
 {
-    Bytes b;
+    ByteBuilder b;
     for (float v : values)
-        put32(b, std::bit_cast<uint32_t>(v));
-    return b;
+        b.u32(std::bit_cast<uint32_t>(v));
+    return b.bytes();
 }
 
 std::vector<Bytes> mathSeeds()
@@ -199,14 +171,12 @@ class OpsInput {
 public:
     OpsInput(FileKind kind, uint16_t limit, const Bytes &content)
     {
-        b_.push_back(static_cast<uint8_t>(kind));
-        put16(b_, limit);
-        put16(b_, static_cast<uint16_t>(content.size()));
-        b_.insert(b_.end(), content.begin(), content.end());
+        b_.raw({static_cast<uint8_t>(kind)}).u16(limit).u16(static_cast<uint16_t>(content.size()));
+        b_.raw(content);
     }
-    OpsInput &u8(uint8_t v) { b_.push_back(v); return *this; }
-    OpsInput &u16(uint16_t v) { put16(b_, v); return *this; }
-    OpsInput &u32(uint32_t v) { put32(b_, v); return *this; }
+    OpsInput &u8(uint8_t v) { b_.raw({v}); return *this; }
+    OpsInput &u16(uint16_t v) { b_.u16(v); return *this; }
+    OpsInput &u32(uint32_t v) { b_.u32(v); return *this; }
     OpsInput &op(Op o) { return u8(static_cast<uint8_t>(o)); }
     // A count of class 2 (16 bits) or a huge one (class 4, 2^32 - 1 - down).
     OpsInput &count(uint16_t n) { return u8(2).u16(n); }
@@ -214,17 +184,17 @@ public:
     OpsInput &schedule(const Bytes &fates = {})
     {
         u8(static_cast<uint8_t>(fates.size()));
-        b_.insert(b_.end(), fates.begin(), fates.end());
+        b_.raw(fates);
         return *this;
     }
     OpsInput &format(uint8_t fmtSize, uint8_t tag, uint8_t channels, uint8_t align, uint8_t bits)
     {
         return op(Op::SetFormat).u8(fmtSize).u8(tag).u8(channels).u8(align).u8(bits);
     }
-    const Bytes &bytes() const { return b_; }
+    const Bytes &bytes() const { return b_.bytes(); }
 
 private:
-    Bytes b_;
+    ByteBuilder b_;
 };
 
 // Fates of faultfile.h: pass, short (keep 1 to 16 bytes, or sixteenths), EINTR,
