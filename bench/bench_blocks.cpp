@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 #include "medians.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 #include <sndfile.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,41 +33,36 @@ constexpr uint32_t kSamples = 32u << 20;            // 64 MiB of 16-bit samples
 constexpr size_t kDataBytes = size_t{kSamples} * 2;
 constexpr off_t kHeaderBytes = 44;
 constexpr float kScale16 = 32768.0f;
+constexpr uint32_t kRate = 44100;
 
-std::string gDir;
+const testsupport::ScratchDir *gDir;
 std::string gInput;
 std::string gInput24;
 
 std::string outputPath(const char *name)
 {
-    return gDir + "/" + name;
+    return gDir->file(name);
 }
 
-// The canonical 44-byte header of a one-channel 16-bit file.
-void putHeader(unsigned char *h, uint32_t samples)
+// The record of a one-channel file of integer items `bytes` bytes wide.
+WaveHeader record(uint16_t bytes)
 {
-    auto put32 = [&](int at, uint32_t v) { std::memcpy(h + at, &v, 4); };
-    auto put16 = [&](int at, uint16_t v) { std::memcpy(h + at, &v, 2); };
-    std::memcpy(h, "RIFF", 4);
-    put32(4, 36 + samples * 2);
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, 44100);
-    put32(28, 88200);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(h + 36, "data", 4);
-    put32(40, samples * 2);
+    return testsupport::pcmHeader(1, bytes, static_cast<uint16_t>(8 * bytes), 1, kRate);
+}
+
+// The canonical 44-byte header of the one-channel 16-bit files.
+const testsupport::Bytes &header16()
+{
+    static const testsupport::Bytes h =
+        testsupport::headerBytes(testsupport::completed(record(2), static_cast<uint32_t>(kDataBytes)));
+    return h;
 }
 
 void writeInputFile()
 {
     const int fd = open(gInput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    unsigned char header[kHeaderBytes];
-    putHeader(header, kSamples);
-    if (fd < 0 || write(fd, header, sizeof header) != kHeaderBytes) {
+    const testsupport::Bytes &header = header16();
+    if (fd < 0 || write(fd, header.data(), header.size()) != kHeaderBytes) {
         std::perror("bench input");
         std::exit(1);
     }
@@ -181,9 +177,7 @@ void WriteLimit(benchmark::State &state)
     for (auto _ : state) {
         removeUntimed(state, p);
         const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        unsigned char header[kHeaderBytes];
-        putHeader(header, kSamples);
-        benchmark::DoNotOptimize(write(fd, header, sizeof header));
+        benchmark::DoNotOptimize(write(fd, header16().data(), kHeaderBytes));
         for (uint32_t done = 0; done < kSamples; done += kBlock) {
             for (uint32_t i = 0; i < kBlock; ++i)
                 raw[i] = static_cast<int16_t>(std::clamp(src[i] * kScale16, -32768.0f, 32767.0f));
@@ -222,14 +216,7 @@ void WritePlenvox(benchmark::State &state)
     for (auto _ : state) {
         removeUntimed(state, p);
         const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
-        WaveHeader header{};
-        header.fmtSize = 16;
-        header.wFormatTag = 1;
-        header.nChannels = 1;
-        header.nSamplesPerSec = 44100;
-        header.nAvgBytesPerSec = 44100 * Bytes;
-        header.nBlockAlign = Bytes;
-        header.wBitsPerSample = 8 * Bytes;
+        WaveHeader header = record(Bytes);
         WriteWaveHeader(h, &header, kSamples);
         for (uint32_t done = 0; done < kSamples; done += kBlock) {
             Float2IntBlock(src.data(), slots.data(), kBlock, 0);
@@ -286,9 +273,7 @@ void Write24Calls(benchmark::State &state)
     for (auto _ : state) {
         removeUntimed(state, p);
         const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        unsigned char header[kHeaderBytes];
-        putHeader(header, kSamples);
-        benchmark::DoNotOptimize(write(fd, header, sizeof header));
+        benchmark::DoNotOptimize(write(fd, header16().data(), kHeaderBytes));
         for (uint32_t done = 0; done < kSamples; done += kBlock)
             benchmark::DoNotOptimize(write(fd, raw.data(), raw.size()));
         close(fd);
@@ -328,12 +313,7 @@ void Small64Plenvox(benchmark::State &state)
     std::vector<int32_t> slots(kSmallBlock);
     const std::string p = outputPath("small-plenvox.wav");
     const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
-    WaveHeader header{};
-    header.fmtSize = 16;
-    header.wFormatTag = 1;
-    header.nChannels = 1;
-    header.nBlockAlign = 2;
-    header.wBitsPerSample = 16;
+    WaveHeader header = record(2);
     WriteWaveHeader(h, &header, 0);
     int n = 0;
     for (auto _ : state) {
@@ -434,12 +414,8 @@ int main(int argc, char **argv)
     if (!bench::initializeInterleaved(argc, argv))
         return 1;
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "plenvox-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("bench directory");
-        return 1;
-    }
-    gDir = pattern;
+    const testsupport::ScratchDir dir;
+    gDir = &dir;
     gInput = outputPath("input.wav");
     writeInputFile();
     gInput24 = outputPath("input24.wav");
@@ -470,8 +446,6 @@ int main(int argc, char **argv)
                     m.at("ZeroChunksPlenvox") / 1000.0,
                     m.at("ZeroChunksPlenvox") / m.at("ZeroChunksLimit"));
 
-    std::error_code ignored;
-    std::filesystem::remove_all(gDir, ignored);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,12 +9,13 @@
 
 #include <benchmark/benchmark.h>
 #include "medians.h"
+#include "scratch_dir.h"
+#include "wave_bytes.h"
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,14 +89,9 @@ void WritePlenvox(benchmark::State &state)
     const Target target = static_cast<Target>(state.range(2));
     const Source src(block);
     std::vector<int32_t> slots(block);
-    WaveHeader header{};
-    header.fmtSize = 16;
-    header.wFormatTag = job == kFloatFile ? 3 : 1;
-    header.nChannels = 1;
-    header.nSamplesPerSec = 44100;
-    header.nBlockAlign = static_cast<uint16_t>(itemBytes(job));
-    header.nAvgBytesPerSec = 44100 * header.nBlockAlign;
-    header.wBitsPerSample = static_cast<uint16_t>(8 * header.nBlockAlign);
+    const uint16_t width = static_cast<uint16_t>(itemBytes(job));
+    WaveHeader header = testsupport::pcmHeader(1, width, static_cast<uint16_t>(8 * width),
+                                               job == kFloatFile ? 3 : 1, 44100);
     for (auto _ : state) {
         removeUntimed(state, target);
         const PlenvoxHandle h = CreateSampleFile(path(target).c_str(), 1);
@@ -165,12 +161,8 @@ int main(int argc, char **argv)
 {
     if (!bench::initializeInterleaved(argc, argv))
         return 1;
-    std::string dir = (std::filesystem::temp_directory_path() / "plenvox-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-        std::perror("bench directory");
-        return 1;
-    }
-    gFile = dir + "/out.wav";
+    const testsupport::ScratchDir dir;
+    gFile = dir.file("out.wav");
 
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -203,8 +195,6 @@ int main(int argc, char **argv)
     }
     std::printf("%d of the ratios above their target (marked *)\n", misses);
 
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     benchmark::Shutdown();
     return 0;
 }
