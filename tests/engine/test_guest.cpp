@@ -31,16 +31,14 @@ using child::inChild;
 using child::isOneErrorLine;
 using testsupport::Bytes;
 using testsupport::CapturedOutput;
-using testsupport::pattern;
 using testsupport::pcmHeader;
 using testsupport::readAll;
-using testsupport::ScratchDir;
 using testsupport::waveFile;
 using testsupport::writeAll;
 
 class Guest : public ::testing::Test {
 protected:
-    ScratchDir dir;
+    testsupport::ScratchDir dir;
 };
 
 // ---- Stack ----
@@ -121,8 +119,8 @@ TEST_F(Guest, EveryExportNeedsAtMostEightKiBOfStack)
     const std::string in16 = dir.file("in16.wav"), in24 = dir.file("in24.wav");
     const std::string out = dir.file("out.wav");
     const WaveHeader h16 = pcmHeader(1, 2, 16), h24 = pcmHeader(1, 3, 24);
-    writeAll(in16, waveFile(h16, pattern(kItems * 2)));
-    writeAll(in24, waveFile(h24, pattern(kItems * 3)));
+    writeAll(in16, waveFile(h16, testsupport::pattern(kItems * 2)));
+    writeAll(in24, waveFile(h24, testsupport::pattern(kItems * 3)));
 
     std::vector<int32_t> slots(kItems);
     std::vector<float> samples(kItems, 0.25f);

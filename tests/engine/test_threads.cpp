@@ -19,14 +19,6 @@
 
 namespace {
 
-using testsupport::Bytes;
-using testsupport::pattern;
-using testsupport::pcmHeader;
-using testsupport::readAll;
-using testsupport::ScratchDir;
-using testsupport::waveFile;
-using testsupport::writeAll;
-
 constexpr int kThreads = 8;
 
 // Float bit patterns spread over the whole range: normals, denormals, both
@@ -173,16 +165,16 @@ TEST(Threads, ReadShapeWriteRoadOnManyFilesAtOnce)
 {
     constexpr int kFiles = 40;
     constexpr size_t kItems = 3000;
-    ScratchDir dir;
+    testsupport::ScratchDir dir;
     auto input = [&](int i) { return dir.file("in-" + std::to_string(i) + ".wav"); };
     auto output = [&](int i, int t) {
         return dir.file("out-" + std::to_string(i) + "-" + std::to_string(t) + ".wav");
     };
 
-    std::vector<Bytes> reference(kFiles);
+    std::vector<testsupport::Bytes> reference(kFiles);
     for (int i = 0; i < kFiles; ++i) {
         const Format &f = kFormats[i % std::size(kFormats)];
-        Bytes samples = pattern(kItems * f.blockAlign, i + 1);
+        testsupport::Bytes samples = testsupport::pattern(kItems * f.blockAlign, i + 1);
         if (f.tag == 3) {
             // Float samples in and beyond full scale, none of them NaN.
             for (size_t k = 0; k < kItems; ++k) {
@@ -190,10 +182,10 @@ TEST(Threads, ReadShapeWriteRoadOnManyFilesAtOnce)
                 std::memcpy(samples.data() + 4 * k, &v, 4);
             }
         }
-        writeAll(input(i), waveFile(pcmHeader(1, f.blockAlign, f.bits, f.tag),
-                                                      samples));
+        const WaveHeader h = testsupport::pcmHeader(1, f.blockAlign, f.bits, f.tag);
+        testsupport::writeAll(input(i), testsupport::waveFile(h, samples));
         ASSERT_EQ(convert(input(i), output(i, -1)), "");
-        reference[i] = readAll(output(i, -1));
+        reference[i] = testsupport::readAll(output(i, -1));
         ASSERT_EQ(reference[i].size(), 44 + kItems * f.blockAlign);
     }
 
@@ -210,7 +202,7 @@ TEST(Threads, ReadShapeWriteRoadOnManyFilesAtOnce)
     for (int t = 0; t < kThreads; ++t) {
         EXPECT_EQ(failures[t], "") << "thread " << t;
         for (int i = 0; i < kFiles; ++i)
-            EXPECT_TRUE(readAll(output(i, t)) == reference[i]) << "file " << i << ", thread " << t;
+            EXPECT_TRUE(testsupport::readAll(output(i, t)) == reference[i]) << "file " << i << ", thread " << t;
     }
 }
 
