@@ -30,7 +30,6 @@ using child::Failures;
 using child::inChild;
 using child::isOneErrorLine;
 using testsupport::Bytes;
-using testsupport::CapturedOutput;
 using testsupport::pcmHeader;
 using testsupport::readAll;
 using testsupport::waveFile;
@@ -311,7 +310,7 @@ TEST_F(Guest, WritesNeverEndTheProcessBySignal)
                 EXPECT_TRUE(inChild([&](Failures &f) {
                     prepareCaller(caller);
                     const std::string name = dir.file("edge.wav");
-                    CapturedOutput output;
+                    testsupport::CapturedOutput output;
                     const PlenvoxHandle h = handleAtTheEdge(target, name, w.limit);
                     const SignalState before = signalState();
                     errno = 0;
