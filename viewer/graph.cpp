@@ -191,12 +191,12 @@ void GraphPlot::drawMerged(QImage &image, const QColor &colour, QPainter::Compos
     // normal one, drawPolyline() strokes the whole outline and is several
     // times slower. Where segments overlap at the joints a pixel is ORed
     // twice, which changes nothing. Those a stamp holds are ORed in from it.
-    const bool stamped = mode == QPainter::RasterOp_SourceOrDestination;
     m_painted.clear();
-    for (int i = 0; i + 1 < kCurvePointCount; ++i) {
-        const QLine segment(m_points[i], m_points[i + 1]);
-        if (!stamped || !m_stamps.draw(image, segment, colour.rgb()))
-            m_painted.push_back(segment);
+    if (mode == QPainter::RasterOp_SourceOrDestination) {
+        m_stamps.draw(image, m_points, colour.rgb(), m_painted);
+    } else {
+        for (int i = 0; i + 1 < kCurvePointCount; ++i)
+            m_painted.emplace_back(m_points[i], m_points[i + 1]);
     }
     if (m_painted.empty())
         return;

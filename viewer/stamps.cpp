@@ -16,32 +16,40 @@ constexpr int kMargin = 4;
 
 } // namespace
 
-bool SegmentStamps::draw(QImage &image, QLine segment, QRgb colour)
+void SegmentStamps::draw(QImage &image, std::span<const QPoint> polyline, QRgb colour,
+                         std::vector<QLine> &unstamped)
 {
-    if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0)
-        return false;
-    const QPoint start = segment.p1();
-    const QPoint offset = segment.p2() - start;
-    // Too long to lie inside at all: no stamp is kept for it.
-    if (std::abs(offset.x()) >= image.width() || std::abs(offset.y()) >= image.height())
-        return false;
-    const Stamp &s = stamp(offset);
-    if (!image.rect().contains(s.bounds.translated(start)))
-        return false;
-
+    if (polyline.size() < 2)
+        return;
+    if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0) {
+        for (size_t i = 0; i + 1 < polyline.size(); ++i)
+            unstamped.emplace_back(polyline[i], polyline[i + 1]);
+        return;
+    }
+    const QRect inside = image.rect();
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (const Span &span : s.spans) {
-        auto *row = reinterpret_cast<QRgb *>(bits + (start.y() + span.y) * stride);
-        for (int x = start.x() + span.x0; x <= start.x() + span.x1; ++x)
-            row[x] |= colour;
+    for (size_t i = 0; i + 1 < polyline.size(); ++i) {
+        const QPoint start = polyline[i];
+        const QPoint offset = polyline[i + 1] - start;
+        // Too long to lie inside at all: no stamp is kept for it.
+        const bool fits = std::abs(offset.x()) < inside.width() && std::abs(offset.y()) < inside.height();
+        const Stamp *s = fits ? &stamp(offset) : nullptr;
+        if (!s || !inside.contains(s->bounds.translated(start))) {
+            unstamped.emplace_back(start, polyline[i + 1]);
+            continue;
+        }
+        for (const Span &span : s->spans) {
+            auto *row = reinterpret_cast<QRgb *>(bits + (start.y() + span.y) * stride);
+            for (int x = start.x() + span.x0; x <= start.x() + span.x1; ++x)
+                row[x] |= colour;
+        }
     }
-    return true;
 }
 
 const SegmentStamps::Stamp &SegmentStamps::stamp(QPoint offset)
 {
-    const auto key = std::pair(offset.x(), offset.y());
+    const quint64 key = quint64(quint32(offset.x())) << 32 | quint32(offset.y());
     const auto found = m_stamps.find(key);
     if (found != m_stamps.end())
         return found->second;

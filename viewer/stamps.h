@@ -11,18 +11,20 @@
 #include <QLine>
 #include <QRect>
 
-#include <map>
-#include <utility>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 class SegmentStamps {
 public:
     // ORs colour into the pixels that QPainter, with a solid pen 2 pixels
-    // wide, no transform and no antialiasing, sets for the segment in an
-    // RGB32 image of ratio 1. Where they would reach outside the image,
-    // QPainter clips the segment and may set others: there it draws nothing
-    // and returns false.
-    bool draw(QImage &image, QLine segment, QRgb colour);
+    // wide, no transform and no antialiasing, sets for each segment of the
+    // polyline in an RGB32 image of ratio 1. Where a segment's pixels would
+    // reach outside the image, QPainter clips it and may set others: those
+    // segments, or all of them in any other image, are left to the caller
+    // in unstamped.
+    void draw(QImage &image, std::span<const QPoint> polyline, QRgb colour,
+              std::vector<QLine> &unstamped);
 
 private:
     // Pixels from x0 to x1 of row y, all relative to the segment's start.
@@ -38,6 +40,6 @@ private:
 
     const Stamp &stamp(QPoint offset);
 
-    // By the segment's offset, x then y.
-    std::map<std::pair<int, int>, Stamp> m_stamps;
+    // By the segment's offset: x in the high half, y in the low one.
+    std::unordered_map<quint64, Stamp> m_stamps;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr QRgb kRed = qRgb(255, 0, 0);
@@ -34,13 +36,13 @@ QImage Painted(const QImage &background, QLine segment)
 
 } // namespace
 
-// Wherever a stamp is used it sets QPainter's pixels; where it declines,
-// at the edges, it leaves the image alone.
-TEST(SegmentStamps, SameAsQPainterOrNothing)
+// Wherever a stamp is used it sets QPainter's pixels; the segments it leaves
+// to the caller, at the edges, it does not touch.
+TEST(SegmentStamps, SameAsQPainterOrLeftToIt)
 {
     const QImage background = Background();
     const QPoint offsets[] = {{4, 0}, {4, 1}, {4, -1}, {4, 2}, {4, 7}, {-4, -13},
-                              {-4, 57}, {4, -300}, {0, 0}, {0, 5}, {9, 3}};
+                              {-4, 57}, {4, -300}, {0, 0}, {0, 5}, {9, 3}, {4, 500}};
     const QPoint starts[] = {{0, 200}, {1, 1}, {2, 2}, {200, 37}, {396, 399}, {200, 400}, {398, 120}};
     SegmentStamps stamps;
     int stamped = 0;
@@ -50,14 +52,41 @@ TEST(SegmentStamps, SameAsQPainterOrNothing)
             SCOPED_TRACE(testing::Message() << "from " << start.x() << "," << start.y()
                                             << " by " << offset.x() << "," << offset.y());
             QImage image = background.copy();
-            if (stamps.draw(image, segment, kRed)) {
+            std::vector<QLine> unstamped;
+            const QPoint polyline[] = {segment.p1(), segment.p2()};
+            stamps.draw(image, polyline, kRed, unstamped);
+            if (unstamped.empty()) {
                 ++stamped;
                 EXPECT_EQ(image, Painted(background, segment));
             } else {
+                EXPECT_EQ(unstamped, std::vector<QLine>{segment});
                 EXPECT_EQ(image, background);
             }
         }
     EXPECT_GT(stamped, 30);
+}
+
+// A polyline's segments each from its own stamp, some left to the caller.
+TEST(SegmentStamps, Polyline)
+{
+    const QImage background = Background();
+    const QPoint polyline[] = {{192, 100}, {196, 97}, {200, 90}, {204, -6}, {208, 30}};
+    SegmentStamps stamps;
+    QImage image = background.copy();
+    std::vector<QLine> unstamped;
+    stamps.draw(image, polyline, kRed, unstamped);
+    // At least the two that reach above the top.
+    EXPECT_GE(unstamped.size(), 2u);
+    EXPECT_LT(unstamped.size(), 4u);
+    QImage expected = background.copy();
+    for (int i = 0; i < 4; ++i)
+        expected = Painted(expected, QLine(polyline[i], polyline[i + 1]));
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+    painter.setPen(QPen(QColor(kRed), 2, Qt::SolidLine));
+    painter.drawLines(unstamped.data(), static_cast<int>(unstamped.size()));
+    painter.end();
+    EXPECT_EQ(image, expected);
 }
 
 TEST(SegmentStamps, OnlyRgb32AtRatioOne)
@@ -68,7 +97,12 @@ TEST(SegmentStamps, OnlyRgb32AtRatioOne)
     scaled.setDevicePixelRatio(2.0);
     scaled.fill(Qt::black);
     SegmentStamps stamps;
-    const QLine segment(100, 100, 104, 110);
-    EXPECT_FALSE(stamps.draw(rgb888, segment, kRed));
-    EXPECT_FALSE(stamps.draw(scaled, segment, kRed));
+    const QPoint polyline[] = {{100, 100}, {104, 110}, {108, 112}};
+    for (QImage *image : {&rgb888, &scaled}) {
+        const QImage before = *image;
+        std::vector<QLine> unstamped;
+        stamps.draw(*image, polyline, kRed, unstamped);
+        EXPECT_EQ(unstamped.size(), 2u);
+        EXPECT_EQ(*image, before);
+    }
 }
