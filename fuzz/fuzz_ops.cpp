@@ -14,6 +14,7 @@
 #include "reference.h"
 #include "slot.h"
 #include "walk.h"
+#include "wave_bytes.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -775,7 +776,7 @@ void Session::writeHeader()
         code = h.fmtSize > 18 ? EINVAL : EFBIG;
     } else {
         FUZZ_CHECK(h.dataSize == dataSize && h.riffSize == riffSize);
-        const std::string bytes = headerBytes(h);
+        const testsupport::Bytes bytes = testsupport::headerBytes(h);
         // Written from the start of the file, where the handle can seek.
         if (u.slot && seekable())
             u.slot->pos = 0;
@@ -784,7 +785,7 @@ void Session::writeHeader()
         FUZZ_CHECK(file.afterEnd == 0 && !file.lastInterrupted);
         if (u.slot) {
             FUZZ_CHECK(file.ended == (moved < bytes.size()));
-            model_.put(u.slot->pos, reinterpret_cast<const uint8_t *>(bytes.data()), moved);
+            model_.put(u.slot->pos, bytes.data(), moved);
             u.slot->pos += moved;
         } else {
             FUZZ_CHECK(file.calls == 0 && error == EBADF);

@@ -11,6 +11,7 @@
 #include "check.h"
 #include "memfile.h"
 #include "slot.h"
+#include "wave_bytes.h"
 
 #include <unistd.h>
 
@@ -81,11 +82,12 @@ void writeToMemory(const WaveHeader &record, uint32_t sampleCount,
     FUZZ_CHECK(h.riffSize == h.fmtSize + (h.fmtSize & 1) + 20 + h.dataSize);
     FUZZ_CHECK(std::memcmp(reinterpret_cast<const char *>(&h) + 16,
                            reinterpret_cast<const char *>(&record) + 16, 22) == 0);
-    FUZZ_CHECK(file.contents() == headerBytes(h));
+    const testsupport::Bytes header = testsupport::headerBytes(h);
+    FUZZ_CHECK(file.contents() == std::string(header.begin(), header.end()));
 
     const uint32_t written = WriteIntBlock(out, items.data(), static_cast<uint32_t>(items.size()), &h);
     close(out);
-    std::string expected = headerBytes(h);
+    std::string expected(header.begin(), header.end());
     if (itemsFit(h)) {
         FUZZ_CHECK(written == items.size());
         uint8_t bytes[4];

@@ -1,10 +1,8 @@
-// slot.h - where an item's stored bytes sit in a 32-bit integer slot, and
-// the bytes a header writer makes, as independent references for the write
-// and block transfer targets.
+// slot.h - where an item's stored bytes sit in a 32-bit integer slot, as an
+// independent reference for the write and block transfer targets.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "WaveObj.h"
 
@@ -51,17 +49,4 @@ inline void bytesFromSlot(int32_t slot, const WaveHeader &h, uint8_t *bytes)
         bytes[i] = static_cast<uint8_t>(v >> (8 * (slotOffset(h) + i)));
     if (h.nBlockAlign != 0)
         bytes[0] &= mask;
-}
-
-// The header bytes a written record gives: 20 bytes, the body with its pad
-// byte, 8 bytes.
-inline std::string headerBytes(const WaveHeader &h)
-{
-    const auto *p = reinterpret_cast<const char *>(&h);
-    std::string s(p, 20);
-    s.append(p + 20, h.fmtSize);
-    if (h.fmtSize % 2)
-        s.push_back('\0');
-    s.append(p + 38, 8);
-    return s;
 }
