@@ -48,7 +48,7 @@ qreal Ratio(const benchmark::State &state, int index)
 // ratio 2 has four times the pixels and lines two and four pixels wide.
 void BM_FillImage(benchmark::State &state)
 {
-    QImage image = NewPlotImage(Ratio(state, 0));
+    QImage image = newPlotImage(Ratio(state, 0));
     for (auto _ : state)
         Fill(image);
 }
@@ -74,7 +74,7 @@ void BM_Redraw(benchmark::State &state)
     GraphPlot plot;
     const CurveSettings settings;
     const DisplayStyle style = static_cast<DisplayStyle>(state.range(0));
-    QImage image = NewPlotImage(Ratio(state, 1));
+    QImage image = newPlotImage(Ratio(state, 1));
     const double fill = FillSeconds(image);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
@@ -87,7 +87,7 @@ void BM_Redraw(benchmark::State &state)
     state.counters["vs_fill"] = redraw / fill;
 }
 BENCHMARK(BM_Redraw)->ArgNames({"style", "ratio_percent"})
-    ->ArgsProduct({{dsLinear, dsLogarithmic}, kRatiosPercent})
+    ->ArgsProduct({{LinearStyle, LogarithmicStyle}, kRatiosPercent})
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same picture in other modes: all in the modes as defined, all lines as
@@ -97,28 +97,28 @@ constexpr auto kOr = QPainter::RasterOp_SourceOrDestination;
 constexpr auto kPlus = QPainter::CompositionMode_Plus;
 constexpr auto kLighten = QPainter::CompositionMode_Lighten;
 
-BENCHMARK_CAPTURE(Redraw, linear_exact, dsLinear, kExactPlotModes);
-BENCHMARK_CAPTURE(Redraw, linear_all_or, dsLinear, PlotModes{kOr, kOr, kOr});
-BENCHMARK_CAPTURE(Redraw, linear_curves_plus, dsLinear, PlotModes{kSourceOver, kOr, kPlus});
-BENCHMARK_CAPTURE(Redraw, linear_curves_lighten, dsLinear, PlotModes{kSourceOver, kOr, kLighten});
-BENCHMARK_CAPTURE(Redraw, log_exact, dsLogarithmic, kExactPlotModes);
-BENCHMARK_CAPTURE(Redraw, log_all_sourceover, dsLogarithmic, PlotModes{kSourceOver, kSourceOver, kOr});
-BENCHMARK_CAPTURE(Redraw, log_curves_plus, dsLogarithmic, PlotModes{kOr, kOr, kPlus});
-BENCHMARK_CAPTURE(Redraw, log_curves_lighten, dsLogarithmic, PlotModes{kOr, kOr, kLighten});
+BENCHMARK_CAPTURE(Redraw, linear_exact, LinearStyle, kExactPlotModes);
+BENCHMARK_CAPTURE(Redraw, linear_all_or, LinearStyle, PlotModes{kOr, kOr, kOr});
+BENCHMARK_CAPTURE(Redraw, linear_curves_plus, LinearStyle, PlotModes{kSourceOver, kOr, kPlus});
+BENCHMARK_CAPTURE(Redraw, linear_curves_lighten, LinearStyle, PlotModes{kSourceOver, kOr, kLighten});
+BENCHMARK_CAPTURE(Redraw, log_exact, LogarithmicStyle, kExactPlotModes);
+BENCHMARK_CAPTURE(Redraw, log_all_sourceover, LogarithmicStyle, PlotModes{kSourceOver, kSourceOver, kOr});
+BENCHMARK_CAPTURE(Redraw, log_curves_plus, LogarithmicStyle, PlotModes{kOr, kOr, kPlus});
+BENCHMARK_CAPTURE(Redraw, log_curves_lighten, LogarithmicStyle, PlotModes{kOr, kOr, kLighten});
 
 // The medians of BM_Redraw over those of BM_FillImage, each beside its
 // target at ratio 1.
 void PrintRatios(const std::map<std::string, double> &medians)
 {
     constexpr double kTarget = 8.0;
-    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+    for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
         for (int64_t percent : kRatiosPercent) {
             const std::string ratio = "ratio_percent:" + std::to_string(percent);
             const auto redraw = medians.find("BM_Redraw/style:" + std::to_string(style) + "/" + ratio);
             const auto fill = medians.find("BM_FillImage/" + ratio);
             if (redraw == medians.end() || fill == medians.end())
                 continue;
-            std::printf("Redraw %s", style == dsLinear ? "linear" : "logarithmic");
+            std::printf("Redraw %s", style == LinearStyle ? "linear" : "logarithmic");
             if (percent != 100)
                 std::printf(" at ratio %.1f", percent / 100.0);
             std::printf(": %.1f us, bare fill %.1f us, redraw/fill %.1f", redraw->second / 1000,

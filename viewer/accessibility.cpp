@@ -147,7 +147,7 @@ QAccessibleInterface *gainscopeInterface(const QString &className, QObject *obje
 
 } // namespace
 
-void InstallAccessibleInterfaces()
+void installAccessibleInterfaces()
 {
     static const bool installed = (QAccessible::installFactory(gainscopeInterface), true);
     Q_UNUSED(installed);

@@ -3,4 +3,4 @@
 
 // Installs, once per program, the accessible interfaces of the window, its
 // three-state check box and its factor sliders.
-void InstallAccessibleInterfaces();
+void installAccessibleInterfaces();

@@ -12,10 +12,10 @@ constexpr long double kPi = std::numbers::pi_v<long double>;
 constexpr long double kTriSinGain = 1.4L;
 
 // The normalised forms divide by the shaped normalising input.
-bool TanhNormalised(AutoLimitState state) { return state == cbChecked; }
-bool ArcTanNormalised(AutoLimitState state) { return state != cbUnchecked; }
-bool RatioNormalised(AutoLimitState state) { return state == cbChecked; }
-bool TriSinNormalised(AutoLimitState state) { return state == cbChecked; }
+bool tanhNormalised(AutoLimitState state) { return state == cbChecked; }
+bool arcTanNormalised(AutoLimitState state) { return state != cbUnchecked; }
+bool ratioNormalised(AutoLimitState state) { return state == cbChecked; }
+bool triSinNormalised(AutoLimitState state) { return state == cbChecked; }
 
 } // namespace
 
@@ -37,7 +37,7 @@ float TanhCurve(const CurveSettings &s, float x)
 {
     const long double b = s.BoostFactor;
     long double y = std::tanh(b * x) * s.LimitFactor;
-    if (TanhNormalised(s.AutoLimit))
+    if (tanhNormalised(s.AutoLimit))
         y /= std::tanh(b);
     return static_cast<float>(y);
 }
@@ -46,7 +46,7 @@ float ArcTanCurve(const CurveSettings &s, float x)
 {
     const long double b = s.BoostFactor;
     long double y;
-    if (ArcTanNormalised(s.AutoLimit)) {
+    if (arcTanNormalised(s.AutoLimit)) {
         y = std::atan(b * x) * s.LimitFactor;
         y /= std::atan(b);
     } else {
@@ -61,22 +61,22 @@ float RatioCurve(const CurveSettings &s, float x)
     const long double b = s.BoostFactor;
     const float boosted = static_cast<float>(b * x);
     long double y = static_cast<long double>(RatioClip(boosted)) * s.LimitFactor;
-    if (RatioNormalised(s.AutoLimit))
+    if (ratioNormalised(s.AutoLimit))
         y /= RatioClip(s.BoostFactor);
     return static_cast<float>(y);
 }
 
 float TriSinCurve(const CurveSettings &s, float x)
 {
-    return TriSinScaled(s, TriSin(x));
+    return triSinScaled(s, TriSin(x));
 }
 
-float TriSinScaled(const CurveSettings &s, float shaped)
+float triSinScaled(const CurveSettings &s, float shaped)
 {
     // TriSin(1), the normaliser; a constant, so worked out once.
     static const float fullScale = TriSin(1.0f);
     long double y = static_cast<long double>(shaped) * s.LimitFactor;
-    if (TriSinNormalised(s.AutoLimit))
+    if (triSinNormalised(s.AutoLimit))
         y /= fullScale;
     return static_cast<float>(y);
 }

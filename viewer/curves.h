@@ -8,7 +8,8 @@
 enum AutoLimitState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 
 // The settings every curve reads afresh at each call. The main window owns
-// one and hands it to the curves and the plot.
+// one and hands it to the curves and the plot; the defaults are the ones it
+// starts with.
 struct CurveSettings {
     float BoostFactor = 3.0f;
     float LimitFactor = 0.96f;
@@ -24,4 +25,4 @@ float RatioCurve(const CurveSettings &s, float x);
 float TriSinCurve(const CurveSettings &s, float x);
 // TriSinCurve(s, x) from shaped = TriSin(x): the limit and the normaliser
 // alone, for a caller that keeps the sines of inputs it uses again.
-float TriSinScaled(const CurveSettings &s, float shaped);
+float triSinScaled(const CurveSettings &s, float shaped);

@@ -10,7 +10,11 @@
 
 #include <array>
 
-enum DisplayStyle { dsLinear = 0, dsLogarithmic = 1 };
+enum DisplayStyle { LinearStyle = 0, LogarithmicStyle = 1 };
+
+// The style the window starts in, as CurveSettings' defaults are its start
+// settings.
+constexpr DisplayStyle kStartStyle = LinearStyle;
 
 // Points of one curve: 1 % of full scale (linear) or 0.4 dB (logarithmic)
 // apart, 4 pixels apart horizontally.
@@ -27,19 +31,19 @@ struct GainLine {
 
 // Round to nearest, ties to even (the default rounding mode, which nothing
 // here changes).
-int RoundPixel(long double v);
+int roundPixel(long double v);
 
 // Input level of point i (0 to 100): i / 100, or the level of -0.4 i dB.
-float CurveInput(int i, DisplayStyle style);
+float curveInput(int i, DisplayStyle style);
 // X of point i.
-int CurveX(int i, DisplayStyle style);
+int curveX(int i, DisplayStyle style);
 // Y of an output level.
-int CurveY(float level, DisplayStyle style);
+int curveY(float level, DisplayStyle style);
 
-void FillCurvePoints(CurvePoints &points, CurveFunction curve,
+void fillCurvePoints(CurvePoints &points, CurveFunction curve,
                      const CurveSettings &settings, DisplayStyle style);
-// FillCurvePoints() for TriSinCurve, its sines read from a table: they
+// fillCurvePoints() for TriSinCurve, its sines read from a table: they
 // depend on the inputs, and so on the style, alone.
-void FillTriSinPoints(CurvePoints &points, const CurveSettings &settings, DisplayStyle style);
+void fillTriSinPoints(CurvePoints &points, const CurveSettings &settings, DisplayStyle style);
 
-GainLine GainLinePoints(const CurveSettings &settings, DisplayStyle style);
+GainLine gainLinePoints(const CurveSettings &settings, DisplayStyle style);

@@ -28,22 +28,22 @@ const QColor kLime(0, 255, 0);
 const QColor kBlue(0, 0, 255);
 
 // Device pixels of a line that is width pixels wide at ratio 1.
-int DeviceWidth(int width, qreal ratio)
+int deviceWidth(int width, qreal ratio)
 {
     return std::max(1, int(std::lround(width * ratio)));
 }
 
 // A solid pen for a line width pixels wide at ratio 1.
-QPen PlotPen(const QColor &colour, int width, qreal ratio)
+QPen plotPen(const QColor &colour, int width, qreal ratio)
 {
     QPen pen(colour, width, Qt::SolidLine);
     if (ratio != 1.0)
-        pen.setWidthF(DeviceWidth(width, ratio) / ratio);
+        pen.setWidthF(deviceWidth(width, ratio) / ratio);
     return pen;
 }
 
 // Where the lines of odd width go: see the top of this file.
-QPointF OddWidthShift(qreal ratio)
+QPointF oddWidthShift(qreal ratio)
 {
     return ratio == 1.0 ? QPointF(0, 0) : QPointF(0.5, 0.5);
 }
@@ -52,7 +52,7 @@ QPointF OddWidthShift(qreal ratio)
 // of each line. Scaled, its dots would fall on fractional device pixels, so
 // there each dot is a whole number of device pixels and so is each period,
 // the same all along the line.
-void DrawGrid(QPainter &painter, qreal ratio)
+void drawGrid(QPainter &painter, qreal ratio)
 {
     if (ratio == 1.0) {
         painter.setPen(QPen(kGray, 1, Qt::DotLine));
@@ -62,9 +62,9 @@ void DrawGrid(QPainter &painter, qreal ratio)
         }
         return;
     }
-    const int dot = DeviceWidth(1, ratio);
+    const int dot = deviceWidth(1, ratio);
     const int period = std::max(dot + 1, int(std::lround(3 * ratio)));
-    QPen pen = PlotPen(kGray, 1, ratio);
+    QPen pen = plotPen(kGray, 1, ratio);
     pen.setCapStyle(Qt::FlatCap);
     pen.setDashPattern({1.0, qreal(period - dot) / dot});
     painter.setPen(pen);
@@ -77,9 +77,9 @@ void DrawGrid(QPainter &painter, qreal ratio)
     }
 }
 
-QImage DrawBackground(DisplayStyle style, qreal ratio)
+QImage drawBackground(DisplayStyle style, qreal ratio)
 {
-    QImage image = NewPlotImage(ratio);
+    QImage image = newPlotImage(ratio);
     image.fill(Qt::black);
 
     QPainter painter(&image);
@@ -87,13 +87,13 @@ QImage DrawBackground(DisplayStyle style, qreal ratio)
     // The gaps of the dotted grid are painted black, not left alone.
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(Qt::black);
-    DrawGrid(painter, ratio);
+    drawGrid(painter, ratio);
 
-    painter.translate(OddWidthShift(ratio));
-    painter.setPen(PlotPen(kSilver, 1, ratio));
+    painter.translate(oddWidthShift(ratio));
+    painter.setPen(plotPen(kSilver, 1, ratio));
     painter.drawLine(0, 400, 400, 0);
 
-    const QPoint corner = style == dsLinear ? QPoint(0, 400) : QPoint(400, 0);
+    const QPoint corner = style == LinearStyle ? QPoint(0, 400) : QPoint(400, 0);
     const QPoint axes[] = {QPoint(0, 0), corner, QPoint(400, 400)};
     painter.drawPolyline(axes, 3);
     return image;
@@ -101,7 +101,7 @@ QImage DrawBackground(DisplayStyle style, qreal ratio)
 
 } // namespace
 
-QImage NewPlotImage(qreal ratio)
+QImage newPlotImage(qreal ratio)
 {
     const int side = qCeil(kGraphSize * ratio);
     QImage image(side, side, QImage::Format_RGB32);
@@ -117,16 +117,16 @@ QImage NewPlotImage(qreal ratio)
 // over most of its length, and so does the logarithmic gain line; the
 // linear one is steep for B x L above 1. Scaled, the lines are wider than
 // one pixel; the modes still give the same picture.
-PlotModes FastPlotModes(DisplayStyle style)
+PlotModes fastPlotModes(DisplayStyle style)
 {
     const QPainter::CompositionMode bitwiseOr = QPainter::RasterOp_SourceOrDestination;
     const QPainter::CompositionMode gainLine =
-        style == dsLinear ? QPainter::CompositionMode_SourceOver : bitwiseOr;
+        style == LinearStyle ? QPainter::CompositionMode_SourceOver : bitwiseOr;
     return {gainLine, bitwiseOr, bitwiseOr};
 }
 
 GraphPlot::GraphPlot()
-    : m_backgrounds{DrawBackground(dsLinear, 1.0), DrawBackground(dsLogarithmic, 1.0)}
+    : m_backgrounds{drawBackground(LinearStyle, 1.0), drawBackground(LogarithmicStyle, 1.0)}
 {
 }
 
@@ -134,8 +134,8 @@ void GraphPlot::copyBackground(QImage &image, DisplayStyle style)
 {
     const qreal ratio = image.devicePixelRatio();
     if (m_backgrounds[style].devicePixelRatio() != ratio) {
-        m_backgrounds[dsLinear] = DrawBackground(dsLinear, ratio);
-        m_backgrounds[dsLogarithmic] = DrawBackground(dsLogarithmic, ratio);
+        m_backgrounds[LinearStyle] = drawBackground(LinearStyle, ratio);
+        m_backgrounds[LogarithmicStyle] = drawBackground(LogarithmicStyle, ratio);
     }
     const QImage &background = m_backgrounds[style];
     if (image.format() == background.format() && image.size() == background.size()
@@ -150,7 +150,7 @@ void GraphPlot::copyBackground(QImage &image, DisplayStyle style)
 
 void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle style)
 {
-    draw(image, settings, style, FastPlotModes(style));
+    draw(image, settings, style, fastPlotModes(style));
 }
 
 void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle style,
@@ -163,14 +163,14 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
         painter.setRenderHint(QPainter::Antialiasing, false);
 
         // Gain line and TriSin curve in the identity line's pen.
-        painter.translate(OddWidthShift(ratio));
-        painter.setPen(PlotPen(kSilver, 1, ratio));
+        painter.translate(oddWidthShift(ratio));
+        painter.setPen(plotPen(kSilver, 1, ratio));
         painter.setCompositionMode(modes.gainLine);
-        const GainLine gain = GainLinePoints(settings, style);
+        const GainLine gain = gainLinePoints(settings, style);
         painter.drawLine(gain.from, gain.to);
 
         painter.setCompositionMode(modes.triSin);
-        FillTriSinPoints(m_points, settings, style);
+        fillTriSinPoints(m_points, settings, style);
         painter.drawPolyline(m_points.data(), kCurvePointCount);
     }
 
@@ -180,7 +180,7 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
         QColor colour;
     } merged[] = {{TanhCurve, kRed}, {ArcTanCurve, kLime}, {RatioCurve, kBlue}};
     for (const auto &m : merged) {
-        FillCurvePoints(m_points, m.curve, settings, style);
+        fillCurvePoints(m_points, m.curve, settings, style);
         drawMerged(image, m.colour, modes.curves);
     }
 }
@@ -203,6 +203,6 @@ void GraphPlot::drawMerged(QImage &image, const QColor &colour, QPainter::Compos
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(mode);
-    painter.setPen(PlotPen(colour, 2, image.devicePixelRatio()));
+    painter.setPen(plotPen(colour, 2, image.devicePixelRatio()));
     painter.drawLines(m_painted.data(), static_cast<int>(m_painted.size()));
 }

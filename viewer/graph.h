@@ -19,7 +19,7 @@ constexpr int kGraphSize = 401;
 
 // An image for the plot at a device pixel ratio: 401 x 401 pixels at 1,
 // and at any ratio 401 x 401 device-independent pixels.
-QImage NewPlotImage(qreal ratio = 1.0);
+QImage newPlotImage(qreal ratio = 1.0);
 
 // How each of the plot's lines combines with the pixels under it.
 struct PlotModes {
@@ -34,7 +34,7 @@ constexpr PlotModes kExactPlotModes = {QPainter::CompositionMode_SourceOver,
                                        QPainter::RasterOp_SourceOrDestination};
 
 // The modes draw() uses: the same pixels as kExactPlotModes, drawn faster.
-PlotModes FastPlotModes(DisplayStyle style);
+PlotModes fastPlotModes(DisplayStyle style);
 
 // Draws the plot. It keeps the parts of the picture that do not depend on the
 // factors, so a window owns one and calls draw() for every redraw.
@@ -43,11 +43,11 @@ public:
     GraphPlot();
 
     // Draws the whole picture for the settings and style into image, an RGB
-    // image as NewPlotImage() makes for the image's device pixel ratio.
+    // image as newPlotImage() makes for the image's device pixel ratio.
     // Nothing of the previous picture survives.
     void draw(QImage &image, const CurveSettings &settings, DisplayStyle style);
 
-    // The same, drawing in the given modes; draw() uses FastPlotModes().
+    // The same, drawing in the given modes; draw() uses fastPlotModes().
     void draw(QImage &image, const CurveSettings &settings, DisplayStyle style,
               PlotModes modes);
 

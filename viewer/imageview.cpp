@@ -12,5 +12,5 @@ void ImageView::paintEvent(QPaintEvent *)
 {
     emit aboutToPaint();
     QPainter painter(this);
-    painter.drawImage(0, 0, picture);
+    painter.drawImage(0, 0, m_bitmap);
 }

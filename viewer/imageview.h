@@ -13,8 +13,8 @@ class ImageView : public QWidget {
 public:
     explicit ImageView(QWidget *parent = nullptr);
 
-    QImage &bitmap() { return picture; }
-    const QImage &bitmap() const { return picture; }
+    QImage &bitmap() { return m_bitmap; }
+    const QImage &bitmap() const { return m_bitmap; }
 
 signals:
     void aboutToPaint();
@@ -23,5 +23,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage picture;
+    QImage m_bitmap;
 };

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     // The window centres itself on the screen as it is shown.
-    TMainForm MainForm;
-    MainForm.show();
+    TMainForm mainForm;
+    mainForm.show();
     return app.exec();
 }

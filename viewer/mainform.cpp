@@ -1,8 +1,10 @@
 #include "mainform.h"
+#include "ui_mainform.h"
 
 #include "accessibility.h"
 #include "readout.h"
 
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QFont>
 #include <QGuiApplication>
@@ -32,6 +34,27 @@ AutoLimitState autoLimitState(Qt::CheckState state)
     return cbChecked;
 }
 
+Qt::CheckState checkState(AutoLimitState state)
+{
+    switch (state) {
+    case cbUnchecked:
+        return Qt::Unchecked;
+    case cbGrayed:
+        return Qt::PartiallyChecked;
+    case cbChecked:
+        break;
+    }
+    return Qt::Checked;
+}
+
+// The factor a slider stands for: its steps over its positions per unit,
+// worked out in long double and rounded once, the float nearest to it.
+float factorOf(const FactorSlider *slider)
+{
+    return static_cast<float>(static_cast<long double>(slider->factorSteps())
+                              / slider->positionsPerUnit());
+}
+
 void setTextColour(QWidget *widget, QColor colour)
 {
     QPalette palette = widget->palette();
@@ -41,14 +64,15 @@ void setTextColour(QWidget *widget, QColor colour)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
+TMainForm::TMainForm(QWidget *parent)
+    : QWidget(parent, kWindowFlags), m_ui(new Ui::TMainForm)
 {
     // The form's font is a bitmap face of other systems; where it is missing,
     // take the installed face closest to it in width.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
                               QStringLiteral("Liberation Sans"));
-    InstallAccessibleInterfaces();
-    setupUi(this);
+    installAccessibleInterfaces();
+    m_ui->setupUi(this);
     setFixedSize(size());
     // A parentless tool window would not end the program when closed.
     setAttribute(Qt::WA_QuitOnClose);
@@ -58,63 +82,73 @@ TMainForm::TMainForm(QWidget *parent) : QWidget(parent, kWindowFlags)
     setPalette(window);
 
     // The panel is black; its labels are silver unless they name a curve.
-    QPalette panel = GraphPanel->palette();
+    QPalette panel = m_ui->GraphPanel->palette();
     panel.setColor(QPalette::Window, Qt::black);
     panel.setColor(QPalette::WindowText, QColor(192, 192, 192));
-    GraphPanel->setPalette(panel);
-    setTextColour(OstrelLabel, QColor(255, 0, 0));
-    setTextColour(VaskorLabel, QColor(0, 192, 0));
-    setTextColour(MirellLabel, QColor(64, 64, 255));
+    m_ui->GraphPanel->setPalette(panel);
+    setTextColour(m_ui->OstrelLabel, QColor(255, 0, 0));
+    setTextColour(m_ui->VaskorLabel, QColor(0, 192, 0));
+    setTextColour(m_ui->MirellLabel, QColor(64, 64, 255));
 
-    BoostTrackBar->setPositionsPerUnit(10);
-    BoostTrackBar->setValueText(BoostValStaticText);
-    LimitTrackBar->setPositionsPerUnit(100);
-    LimitTrackBar->setValueText(LimitValStaticText);
+    m_ui->BoostTrackBar->setPositionsPerUnit(10);
+    m_ui->BoostTrackBar->setValueText(m_ui->BoostValStaticText);
+    m_ui->LimitTrackBar->setPositionsPerUnit(100);
+    m_ui->LimitTrackBar->setValueText(m_ui->LimitValStaticText);
     // The values under the cursor follow it over the plot.
-    GraphImage->setMouseTracking(true);
-    GraphImage->installEventFilter(this);
+    m_ui->GraphImage->setMouseTracking(true);
+    m_ui->GraphImage->installEventFilter(this);
 
-    DStItems = new QButtonGroup(this);
-    DStItems->addButton(DStLinearButton, dsLinear);
-    DStItems->addButton(DStLogarithmicButton, dsLogarithmic);
+    m_styleButtons = new QButtonGroup(this);
+    m_styleButtons->addButton(m_ui->DStLinearButton, LinearStyle);
+    m_styleButtons->addButton(m_ui->DStLogarithmicButton, LogarithmicStyle);
 
     FormCreate();
 
     // Connected only now, so that the start values set above run no handler.
-    connect(BoostTrackBar, &QSlider::valueChanged, this, &TMainForm::BoostTrackBarChange);
-    connect(LimitTrackBar, &QSlider::valueChanged, this, &TMainForm::LimitTrackBarChange);
-    connect(DStItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(m_ui->BoostTrackBar, &QSlider::valueChanged, this, &TMainForm::BoostTrackBarChange);
+    connect(m_ui->LimitTrackBar, &QSlider::valueChanged, this, &TMainForm::LimitTrackBarChange);
+    connect(m_styleButtons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
             DStRadioGroupClick();
     });
     // Every change of state, by click, keys, a screen reader or code.
-    connect(AutoCheckBox, &QCheckBox::stateChanged, this, &TMainForm::GraphActionExecute);
-    connect(GraphAction, &QAction::triggered, this, &TMainForm::GraphActionExecute);
-    connect(CopyAction, &QAction::triggered, this, &TMainForm::CopyActionExecute);
-    connect(GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawStaleGraph);
+    connect(m_ui->AutoCheckBox, &QCheckBox::stateChanged, this, &TMainForm::GraphActionExecute);
+    connect(m_ui->GraphAction, &QAction::triggered, this, &TMainForm::GraphActionExecute);
+    connect(m_ui->CopyAction, &QAction::triggered, this, &TMainForm::CopyActionExecute);
+    connect(m_ui->GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawStaleGraph);
 
-    GraphPanel->setFocus();
+    m_ui->GraphPanel->setFocus();
     // Placed before it is shown, the window's position is that of its frame.
     placeOnScreen();
 }
 
+TMainForm::~TMainForm() = default;
+
+// The start settings are CurveSettings' defaults, the start style is
+// kStartStyle; mainform.ui holds none of them.
 void TMainForm::FormCreate()
 {
-    Settings.BoostFactor = 3.0f;
-    Settings.LimitFactor = 0.96f;
-    GraphImage->bitmap() = NewPlotImage(GraphImage->devicePixelRatio());
+    const CurveSettings start;
+    m_ui->BoostTrackBar->setFactor(start.BoostFactor);
+    m_ui->LimitTrackBar->setFactor(start.LimitFactor);
+    takeBoostFactor();
+    takeLimitFactor();
+    m_ui->AutoCheckBox->setCheckState(checkState(start.AutoLimit));
+    m_styleButtons->button(kStartStyle)->setChecked(true);
+    showAxisLabels();
+    m_ui->GraphImage->bitmap() = newPlotImage(m_ui->GraphImage->devicePixelRatio());
 }
 
 CurveSettings TMainForm::settings() const
 {
-    CurveSettings s = Settings;
-    s.AutoLimit = autoLimitState(AutoCheckBox->checkState());
+    CurveSettings s = m_settings;
+    s.AutoLimit = autoLimitState(m_ui->AutoCheckBox->checkState());
     return s;
 }
 
 DisplayStyle TMainForm::displayStyle() const
 {
-    return DisplayStyle(DStItems->checkedId());
+    return DisplayStyle(m_styleButtons->checkedId());
 }
 
 float TMainForm::TanhCurve(float x) const { return ::TanhCurve(settings(), x); }
@@ -125,50 +159,51 @@ float TMainForm::TriSinCurve(float x) const { return ::TriSinCurve(settings(), x
 void TMainForm::GraphActionExecute()
 {
     drawGraph();
-    GraphImage->update();
+    m_ui->GraphImage->update();
 }
 
 void TMainForm::drawGraph()
 {
     // The window may have moved to a screen of another pixel ratio.
-    QImage &bitmap = GraphImage->bitmap();
-    if (bitmap.devicePixelRatio() != GraphImage->devicePixelRatio())
-        bitmap = NewPlotImage(GraphImage->devicePixelRatio());
-    Plot.draw(bitmap, settings(), displayStyle());
+    QImage &bitmap = m_ui->GraphImage->bitmap();
+    if (bitmap.devicePixelRatio() != m_ui->GraphImage->devicePixelRatio())
+        bitmap = newPlotImage(m_ui->GraphImage->devicePixelRatio());
+    m_plot.draw(bitmap, settings(), displayStyle());
 
-    DrawnBitmapKey = bitmap.cacheKey();
+    m_drawnBitmapKey = bitmap.cacheKey();
 
-    const QString description = PlotDescription(settings(), displayStyle(), legendCaptions());
-    if (GraphPanel->accessibleDescription() != description)
-        GraphPanel->setAccessibleDescription(description);
+    const QString description = plotDescription(settings(), displayStyle(), legendCaptions());
+    if (m_ui->GraphPanel->accessibleDescription() != description)
+        m_ui->GraphPanel->setAccessibleDescription(description);
 }
 
 void TMainForm::drawStaleGraph()
 {
-    const QImage &bitmap = GraphImage->bitmap();
-    if (bitmap.cacheKey() != DrawnBitmapKey
-        || bitmap.devicePixelRatio() != GraphImage->devicePixelRatio())
+    const QImage &bitmap = m_ui->GraphImage->bitmap();
+    if (bitmap.cacheKey() != m_drawnBitmapKey
+        || bitmap.devicePixelRatio() != m_ui->GraphImage->devicePixelRatio())
         drawGraph();
 }
 
 void TMainForm::CopyActionExecute()
 {
-    QGuiApplication::clipboard()->setImage(GraphImage->bitmap());
+    QGuiApplication::clipboard()->setImage(m_ui->GraphImage->bitmap());
 }
 
 QStringList TMainForm::legendCaptions() const
 {
-    return {Label1->text(), OstrelLabel->text(), VaskorLabel->text(), MirellLabel->text()};
+    return {m_ui->Label1->text(), m_ui->OstrelLabel->text(), m_ui->VaskorLabel->text(),
+            m_ui->MirellLabel->text()};
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == GraphImage && event->type() == QEvent::ToolTip) {
+    if (watched == m_ui->GraphImage && event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         showValuesAt(help->pos(), help->globalPos());
         return true;
     }
-    if (watched == GraphImage && event->type() == QEvent::MouseMove) {
+    if (watched == m_ui->GraphImage && event->type() == QEvent::MouseMove) {
         const auto *move = static_cast<QMouseEvent *>(event);
         showValuesAt(move->position().toPoint(), move->globalPosition().toPoint());
     }
@@ -177,8 +212,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::showValuesAt(QPoint pos, QPoint globalPos)
 {
-    const QString values = ColumnReadout(settings(), displayStyle(), pos.x(), legendCaptions());
-    QToolTip::showText(globalPos, values, GraphImage, GraphImage->rect());
+    const QString values = columnReadout(settings(), displayStyle(), pos.x(), legendCaptions());
+    QToolTip::showText(globalPos, values, m_ui->GraphImage, m_ui->GraphImage->rect());
 }
 
 // A window manager frames the window only as it maps it, after the first
@@ -192,11 +227,11 @@ void TMainForm::moveEvent(QMoveEvent *event)
     // Placed again once the frame is known, and again, a few rounds at most,
     // while a window manager's own placement of the new window (some take a
     // program's position of 0, 0 for none) leaves it partly off the screen.
-    if (!FramePlaced) {
-        FramePlaced = true;
+    if (!m_framePlaced) {
+        m_framePlaced = true;
         placeOnScreen();
-    } else if (PlacementRounds > 0 && !onScreen()) {
-        --PlacementRounds;
+    } else if (m_placementRounds > 0 && !onScreen()) {
+        --m_placementRounds;
         placeOnScreen();
     }
 }
@@ -223,36 +258,46 @@ void TMainForm::placeOnScreen()
     move(placement());
 }
 
-// Both sliders have their minimum at the top while the factors grow upwards,
-// so the position is turned around before it becomes a factor.
-
 void TMainForm::BoostTrackBarChange()
 {
-    const int v = BoostTrackBar->minimum() + BoostTrackBar->maximum() - BoostTrackBar->value();
-    Settings.BoostFactor = static_cast<float>(v / 10.0L);
-    BoostValStaticText->setText(QString::number(Settings.BoostFactor, 'f', 1) + u' ');
+    takeBoostFactor();
     GraphActionExecute();
 }
 
 void TMainForm::LimitTrackBarChange()
 {
-    const int v = LimitTrackBar->minimum() + LimitTrackBar->maximum() - LimitTrackBar->value();
-    Settings.LimitFactor = static_cast<float>(v / 100.0L);
-    LimitValStaticText->setText(u' ' + QString::number(Settings.LimitFactor, 'f', 2));
+    takeLimitFactor();
     GraphActionExecute();
+}
+
+void TMainForm::takeBoostFactor()
+{
+    m_settings.BoostFactor = factorOf(m_ui->BoostTrackBar);
+    m_ui->BoostValStaticText->setText(QString::number(m_settings.BoostFactor, 'f', 1) + u' ');
+}
+
+void TMainForm::takeLimitFactor()
+{
+    m_settings.LimitFactor = factorOf(m_ui->LimitTrackBar);
+    m_ui->LimitValStaticText->setText(u' ' + QString::number(m_settings.LimitFactor, 'f', 2));
 }
 
 void TMainForm::DStRadioGroupClick()
 {
-    const int index = DStItems->checkedId();
-    for (QLabel *label : {LinXMinLabel, LinXMedLabel, LinXMaxLabel,
-                          LinYMinLabel, LinYMedLabel, LinYMaxLabel})
-        label->setVisible(index == dsLinear);
-    for (QLabel *label : {LogXMinLabel, LogXMedLabel, LogXMaxLabel,
-                          LogYMinLabel, LogYMedLabel, LogYMaxLabel})
-        label->setVisible(index == dsLogarithmic);
+    showAxisLabels();
     // A repaint of the window would leave out its opaque children; the plot
     // is repainted itself.
     drawGraph();
-    GraphImage->repaint();
+    m_ui->GraphImage->repaint();
+}
+
+void TMainForm::showAxisLabels()
+{
+    const bool linear = displayStyle() == LinearStyle;
+    for (QLabel *label : {m_ui->LinXMinLabel, m_ui->LinXMedLabel, m_ui->LinXMaxLabel,
+                          m_ui->LinYMinLabel, m_ui->LinYMedLabel, m_ui->LinYMaxLabel})
+        label->setVisible(linear);
+    for (QLabel *label : {m_ui->LogXMinLabel, m_ui->LogXMedLabel, m_ui->LogXMaxLabel,
+                          m_ui->LogYMinLabel, m_ui->LogYMedLabel, m_ui->LogYMaxLabel})
+        label->setVisible(!linear);
 }

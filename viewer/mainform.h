@@ -3,18 +3,25 @@
 
 #include "curves.h"
 #include "graph.h"
-#include "ui_mainform.h"
 
-#include <QButtonGroup>
 #include <QWidget>
+
+#include <memory>
+
+class QButtonGroup;
+
+namespace Ui {
+class TMainForm;
+}
 
 // The controls come from the form (mainform.ui) under their own names; the
 // handlers turn every user action into the settings and redraw the plot.
-class TMainForm : public QWidget, private Ui::TMainForm {
+class TMainForm : public QWidget {
     Q_OBJECT
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
 
     // The factors together with the current state of AutoCheckBox.
     CurveSettings settings() const;
@@ -49,7 +56,13 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Sets the controls to the start settings and the start style.
     void FormCreate();
+    // The factors as the sliders stand, each shown beside its slider.
+    void takeBoostFactor();
+    void takeLimitFactor();
+    // Shows the axis labels of the current display style only.
+    void showAxisLabels();
     // The legend's captions, in the legend's order.
     QStringList legendCaptions() const;
     // Shows the values under the cursor at pos of GraphImage.
@@ -62,17 +75,18 @@ private:
     // top left where it does not fit.
     bool onScreen() const;
 
+    std::unique_ptr<Ui::TMainForm> m_ui;
     // BoostFactor and LimitFactor. The auto-limit state is not kept here:
     // settings() reads it from AutoCheckBox at every call.
-    CurveSettings Settings;
-    GraphPlot Plot;
+    CurveSettings m_settings;
+    GraphPlot m_plot;
     // The bitmap's cacheKey() as drawGraph() left it; any write to the
     // bitmap since then changes it.
-    qint64 DrawnBitmapKey = 0;
+    qint64 m_drawnBitmapKey = 0;
     // The items of DStRadioGroup; their ids are the display styles.
-    QButtonGroup *DStItems;
+    QButtonGroup *m_styleButtons = nullptr;
     // Whether the window has been placed with its frame known, and how often
     // it may still be placed again while it stands partly off the screen.
-    bool FramePlaced = false;
-    int PlacementRounds = 3;
+    bool m_framePlaced = false;
+    int m_placementRounds = 3;
 };

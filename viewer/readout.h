@@ -13,20 +13,20 @@ inline constexpr CurveFunction kLegendCurves[] = {TriSinCurve, TanhCurve, ArcTan
 
 // A level as the axes show it: "87.3%" on linear axes, "-1.2 dB" on
 // logarithmic ones.
-QString LevelText(float level, DisplayStyle style);
+QString levelText(float level, DisplayStyle style);
 
 // The input level at plot column x (0 to 400, clamped), the inverse of the
 // plot's mapping from level to X.
-float InputAtColumn(double x, DisplayStyle style);
+float inputAtColumn(double x, DisplayStyle style);
 
 // "Caption level" for every curve at the input, in the legend's order.
-QStringList CurveOutputs(const CurveSettings &settings, DisplayStyle style, float input,
+QStringList curveOutputs(const CurveSettings &settings, DisplayStyle style, float input,
                          const QStringList &captions);
 
 // What the plot says in words: each curve's output at full-scale input.
-QString PlotDescription(const CurveSettings &settings, DisplayStyle style,
+QString plotDescription(const CurveSettings &settings, DisplayStyle style,
                         const QStringList &captions);
 
 // The tooltip at plot column x: the input level, then each curve's output.
-QString ColumnReadout(const CurveSettings &settings, DisplayStyle style, double x,
+QString columnReadout(const CurveSettings &settings, DisplayStyle style, double x,
                       const QStringList &captions);

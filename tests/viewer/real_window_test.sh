@@ -3,7 +3,7 @@
 # xdotool and checks the plot in screenshots of its window: first with no
 # window manager, then framed by openbox, at scale 1 and at scale 2.
 #
-#   real_window_test.sh GAINSCOPE WINDOW_SHOT_CHECK SCREENSHOT.png SCREENSHOT_SCALE2.png
+#   real_window_test.sh GAINSCOPE VIEWER_SHOT_CHECK SCREENSHOT.png SCREENSHOT_SCALE2.png
 #
 # The screenshots of the window as it starts are kept as SCREENSHOT.png and,
 # at scale 2, SCREENSHOT_SCALE2.png.

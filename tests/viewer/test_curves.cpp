@@ -6,12 +6,6 @@
 
 #include <string>
 
-namespace {
-
-
-
-} // namespace
-
 TEST(ShapingFunctions, RatioClipValues)
 {
     EXPECT_EQ(RatioClip(1.0f), 0.5f);

@@ -9,13 +9,13 @@
 
 namespace {
 
-const DisplayStyle kStyles[] = {dsLinear, dsLogarithmic};
+const DisplayStyle kStyles[] = {LinearStyle, LogarithmicStyle};
 
 
-CurvePoints Points(CurveFunction curve, const CurveSettings &s, DisplayStyle style)
+CurvePoints curvePointsOf(CurveFunction curve, const CurveSettings &s, DisplayStyle style)
 {
     CurvePoints points;
-    FillCurvePoints(points, curve, s, style);
+    fillCurvePoints(points, curve, s, style);
     return points;
 }
 
@@ -23,10 +23,10 @@ CurvePoints Points(CurveFunction curve, const CurveSettings &s, DisplayStyle sty
 
 TEST(Geometry, RoundsTiesToEven)
 {
-    EXPECT_EQ(RoundPixel(2.5L), 2);
-    EXPECT_EQ(RoundPixel(3.5L), 4);
-    EXPECT_EQ(RoundPixel(-2.5L), -2);
-    EXPECT_EQ(RoundPixel(-752.4999L), -752);
+    EXPECT_EQ(roundPixel(2.5L), 2);
+    EXPECT_EQ(roundPixel(3.5L), 4);
+    EXPECT_EQ(roundPixel(-2.5L), -2);
+    EXPECT_EQ(roundPixel(-752.4999L), -752);
 }
 
 TEST(Geometry, StartSettings)
@@ -34,16 +34,16 @@ TEST(Geometry, StartSettings)
     const CurveSettings s{3.0f, 0.96f, cbChecked};
     for (const NamedCurve &c : kCurves) {
         SCOPED_TRACE(c.name);
-        const CurvePoints linear = Points(c.curve, s, dsLinear);
+        const CurvePoints linear = curvePointsOf(c.curve, s, LinearStyle);
         EXPECT_EQ(linear.front(), QPoint(0, 400));
         EXPECT_EQ(linear.back(), QPoint(400, 16));
-        EXPECT_EQ(Points(c.curve, s, dsLogarithmic).front(), QPoint(400, 4));
+        EXPECT_EQ(curvePointsOf(c.curve, s, LogarithmicStyle).front(), QPoint(400, 4));
     }
 
-    const GainLine linear = GainLinePoints(s, dsLinear);
+    const GainLine linear = gainLinePoints(s, LinearStyle);
     EXPECT_EQ(linear.from, QPoint(0, 400));
     EXPECT_EQ(linear.to, QPoint(400, -752));
-    const GainLine log = GainLinePoints(s, dsLogarithmic);
+    const GainLine log = gainLinePoints(s, LogarithmicStyle);
     EXPECT_EQ(log.from, QPoint(400, -92));
     EXPECT_EQ(log.to, QPoint(0, 308));
 }
@@ -56,8 +56,8 @@ TEST(Geometry, StartFactorsUnnormalised)
     const QPoint logFirst[] = {{400, 5}, {400, 4}, {400, 16}, {400, 29}};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(kCurves[k].name);
-        EXPECT_EQ(Points(kCurves[k].curve, s, dsLinear).back(), linearLast[k]);
-        EXPECT_EQ(Points(kCurves[k].curve, s, dsLogarithmic).front(), logFirst[k]);
+        EXPECT_EQ(curvePointsOf(kCurves[k].curve, s, LinearStyle).back(), linearLast[k]);
+        EXPECT_EQ(curvePointsOf(kCurves[k].curve, s, LogarithmicStyle).front(), logFirst[k]);
     }
 }
 
@@ -67,15 +67,15 @@ TEST(Geometry, ZeroLimitLiesOnTheBottomRowOrBelow)
         const CurveSettings s{3.0f, 0.0f, state};
         for (const NamedCurve &c : kCurves) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
-            for (const QPoint &p : Points(c.curve, s, dsLinear))
+            for (const QPoint &p : curvePointsOf(c.curve, s, LinearStyle))
                 EXPECT_EQ(p.y(), 400);
-            for (const QPoint &p : Points(c.curve, s, dsLogarithmic))
+            for (const QPoint &p : curvePointsOf(c.curve, s, LogarithmicStyle))
                 EXPECT_EQ(p.y(), 2560);
         }
-        const GainLine linear = GainLinePoints(s, dsLinear);
+        const GainLine linear = gainLinePoints(s, LinearStyle);
         EXPECT_EQ(linear.from, QPoint(0, 400));
         EXPECT_EQ(linear.to, QPoint(400, 400));
-        const GainLine log = GainLinePoints(s, dsLogarithmic);
+        const GainLine log = gainLinePoints(s, LogarithmicStyle);
         EXPECT_EQ(log.from, QPoint(400, 2560));
         EXPECT_EQ(log.to, QPoint(0, 2960));
     }
@@ -84,27 +84,27 @@ TEST(Geometry, ZeroLimitLiesOnTheBottomRowOrBelow)
 TEST(Geometry, HighestGainEndsFarAboveTheTop)
 {
     const CurveSettings s{20.0f, 1.5f, cbUnchecked};
-    EXPECT_EQ(GainLinePoints(s, dsLinear).to, QPoint(400, -11600));
+    EXPECT_EQ(gainLinePoints(s, LinearStyle).to, QPoint(400, -11600));
     // dB(30) = 29.542425 dB.
-    EXPECT_EQ(GainLinePoints(s, dsLogarithmic).from, QPoint(400, -295));
-    EXPECT_EQ(GainLinePoints(s, dsLogarithmic).to, QPoint(0, 105));
+    EXPECT_EQ(gainLinePoints(s, LogarithmicStyle).from, QPoint(400, -295));
+    EXPECT_EQ(gainLinePoints(s, LogarithmicStyle).to, QPoint(0, 105));
 }
 
 TEST(Geometry, PointsAreFourPixelsApart)
 {
     const CurveSettings s;
     for (DisplayStyle style : kStyles) {
-        const CurvePoints points = Points(TanhCurve, s, style);
+        const CurvePoints points = curvePointsOf(TanhCurve, s, style);
         for (int i = 0; i < kCurvePointCount; ++i)
-            EXPECT_EQ(points[i].x(), style == dsLinear ? 4 * i : 400 - 4 * i);
+            EXPECT_EQ(points[i].x(), style == LinearStyle ? 4 * i : 400 - 4 * i);
     }
     // Point 50 is half scale, or -20 dB.
-    EXPECT_EQ(CurveX(50, dsLinear), 200);
-    EXPECT_EQ(CurveX(50, dsLogarithmic), 200);
-    EXPECT_EQ(CurveInput(50, dsLinear), 0.5f);
-    EXPECT_EQ(std::fabs(CurveInput(50, dsLogarithmic)), 0.1f);
-    EXPECT_EQ(std::fabs(CurveInput(0, dsLogarithmic)), 1.0f);
-    EXPECT_EQ(std::fabs(CurveInput(100, dsLogarithmic)), 0.01f);
+    EXPECT_EQ(curveX(50, LinearStyle), 200);
+    EXPECT_EQ(curveX(50, LogarithmicStyle), 200);
+    EXPECT_EQ(curveInput(50, LinearStyle), 0.5f);
+    EXPECT_EQ(std::fabs(curveInput(50, LogarithmicStyle)), 0.1f);
+    EXPECT_EQ(std::fabs(curveInput(0, LogarithmicStyle)), 1.0f);
+    EXPECT_EQ(std::fabs(curveInput(100, LogarithmicStyle)), 0.01f);
 }
 
 // The logarithmic inputs come from dB1, whose sign the plot must not show:
@@ -115,12 +115,12 @@ TEST(Geometry, LogarithmicPointsIgnoreTheSignOfTheInput)
         for (float boost : {1.0f, 3.0f, 20.0f}) {
             const CurveSettings s{boost, 0.96f, state};
             for (const NamedCurve &c : kCurves) {
-                const CurvePoints points = Points(c.curve, s, dsLogarithmic);
+                const CurvePoints points = curvePointsOf(c.curve, s, LogarithmicStyle);
                 for (int i = 0; i < kCurvePointCount; ++i) {
-                    const float x = CurveInput(i, dsLogarithmic);
+                    const float x = curveInput(i, LogarithmicStyle);
                     SCOPED_TRACE(std::string(c.name) + " point " + std::to_string(i));
-                    EXPECT_EQ(CurveY(c.curve(s, -x), dsLogarithmic), points[i].y());
-                    EXPECT_EQ(CurveY(c.curve(s, x), dsLogarithmic), points[i].y());
+                    EXPECT_EQ(curveY(c.curve(s, -x), LogarithmicStyle), points[i].y());
+                    EXPECT_EQ(curveY(c.curve(s, x), LogarithmicStyle), points[i].y());
                 }
             }
         }
@@ -136,8 +136,8 @@ TEST(Geometry, TriSinTableGivesTheCurvesPoints)
             for (DisplayStyle style : kStyles) {
                 SCOPED_TRACE(std::to_string(limit) + " " + std::to_string(state) + " " + std::to_string(style));
                 CurvePoints fromTable;
-                FillTriSinPoints(fromTable, s, style);
-                EXPECT_EQ(fromTable, Points(TriSinCurve, s, style));
+                fillTriSinPoints(fromTable, s, style);
+                EXPECT_EQ(fromTable, curvePointsOf(TriSinCurve, s, style));
             }
         }
     }

@@ -18,14 +18,14 @@ constexpr QRgb kYellow = qRgb(255, 255, 0);
 constexpr QRgb kRedOverSilver = qRgb(255, 192, 192);
 
 
-QImage NewImage(Qt::GlobalColor fill = Qt::white)
+QImage filledImage(Qt::GlobalColor fill = Qt::white)
 {
     QImage image(kGraphSize, kGraphSize, QImage::Format_RGB32);
     image.fill(fill);
     return image;
 }
 
-bool ColumnHas(const QImage &image, int x, QRgb colour)
+bool columnHas(const QImage &image, int x, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y) {
         if (image.pixel(x, y) == colour)
@@ -38,7 +38,7 @@ class GraphTest : public testing::Test {
 protected:
     QImage drawn(const CurveSettings &s, DisplayStyle style)
     {
-        QImage image = NewImage();
+        QImage image = filledImage();
         plot.draw(image, s, style);
         return image;
     }
@@ -53,7 +53,7 @@ const CurveSettings kStart;
 // Below and right of the identity line the linear plot holds only the grid.
 TEST_F(GraphTest, BackgroundAndGrid)
 {
-    const QImage image = drawn(kStart, dsLinear);
+    const QImage image = drawn(kStart, LinearStyle);
     EXPECT_EQ(image.pixel(250, 300), kBlack);
 
     // Grid row Y = 360 right of the identity line: grey dots, black gaps.
@@ -73,12 +73,12 @@ TEST_F(GraphTest, BackgroundAndGrid)
 
 TEST_F(GraphTest, IdentityLineAndAxisEdges)
 {
-    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+    for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
         SCOPED_TRACE(style);
         const QImage image = drawn(kStart, style);
         for (int x : {250, 300, 350})
             EXPECT_EQ(image.pixel(x, 400 - x), kSilver);
-        const bool linear = style == dsLinear;
+        const bool linear = style == LinearStyle;
         // Where not an axis edge, the border is a grid line with a dot here.
         EXPECT_EQ(image.pixel(0, 201), linear ? kSilver : kGray);
         EXPECT_EQ(image.pixel(201, 400), linear ? kSilver : kGray);
@@ -91,29 +91,29 @@ TEST_F(GraphTest, GainLineInSilver)
 {
     // Linear: from (0, 400) to (400, -752), so through (100, 112); Qt's
     // clipping of the long line may move it by a pixel.
-    const QImage linear = drawn(kStart, dsLinear);
+    const QImage linear = drawn(kStart, LinearStyle);
     EXPECT_TRUE(linear.pixel(99, 112) == kSilver || linear.pixel(100, 112) == kSilver
                 || linear.pixel(101, 112) == kSilver);
     EXPECT_EQ(linear.pixel(97, 112), kBlack);
     EXPECT_EQ(linear.pixel(103, 112), kBlack);
     // Logarithmic: from (0, 308) to (400, -92), through (250, 58).
-    EXPECT_EQ(drawn(kStart, dsLogarithmic).pixel(250, 58), kSilver);
+    EXPECT_EQ(drawn(kStart, LogarithmicStyle).pixel(250, 58), kSilver);
 }
 
 // Unchecked, the logarithmic red and lime curves run together below -10 dB.
 TEST_F(GraphTest, RedOverLimeIsYellow)
 {
-    const QImage image = drawn(CurveSettings{3.0f, 0.96f, cbUnchecked}, dsLogarithmic);
+    const QImage image = drawn(CurveSettings{3.0f, 0.96f, cbUnchecked}, LogarithmicStyle);
     for (int x : {20, 60, 100, 140})
-        EXPECT_TRUE(ColumnHas(image, x, kYellow)) << x;
+        EXPECT_TRUE(columnHas(image, x, kYellow)) << x;
 }
 
 // Checked, the linear red and silver curves meet near full scale.
 TEST_F(GraphTest, RedOverSilverCurve)
 {
-    const QImage image = drawn(kStart, dsLinear);
+    const QImage image = drawn(kStart, LinearStyle);
     for (int x : {250, 300, 350})
-        EXPECT_TRUE(ColumnHas(image, x, kRedOverSilver)) << x;
+        EXPECT_TRUE(columnHas(image, x, kRedOverSilver)) << x;
 }
 
 // Every pixel is a copy-mode colour, possibly ORed with pure pen colours.
@@ -126,7 +126,7 @@ TEST_F(GraphTest, OnlyMergedColours)
             allowed.insert(base | pen);
         }
     }
-    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+    for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
         const QImage image = drawn(CurveSettings{7.0f, 1.2f, cbGrayed}, style);
         for (int y = 0; y < kGraphSize; ++y)
             for (int x = 0; x < kGraphSize; ++x)
@@ -137,21 +137,21 @@ TEST_F(GraphTest, OnlyMergedColours)
 TEST_F(GraphTest, RedrawLeavesNothingOfThePreviousPicture)
 {
     const CurveSettings other{20.0f, 1.5f, cbUnchecked};
-    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+    for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
         SCOPED_TRACE(style);
         const QImage expected = drawn(kStart, style);
-        QImage image = NewImage();
+        QImage image = filledImage();
         plot.draw(image, other, style);
         ASSERT_NE(image, expected);
         plot.draw(image, kStart, style);
         EXPECT_EQ(image, expected);
 
         // Nor of the other style, nor of a fresh plot's first picture.
-        const DisplayStyle otherStyle = style == dsLinear ? dsLogarithmic : dsLinear;
+        const DisplayStyle otherStyle = style == LinearStyle ? LogarithmicStyle : LinearStyle;
         plot.draw(image, kStart, otherStyle);
         plot.draw(image, kStart, style);
         EXPECT_EQ(image, expected);
-        QImage fresh = NewImage(Qt::red);
+        QImage fresh = filledImage(Qt::red);
         GraphPlot().draw(fresh, kStart, style);
         EXPECT_EQ(fresh, expected);
     }
@@ -178,13 +178,13 @@ TEST_F(GraphTest, FastModesGiveTheExactPicture)
         {kSourceOver, kSourceOver, QPainter::CompositionMode_Lighten},
     };
     for (const CurveSettings &s : cases) {
-        for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+        for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
             SCOPED_TRACE(std::to_string(s.BoostFactor) + " " + std::to_string(s.AutoLimit));
-            QImage exact = NewImage();
+            QImage exact = filledImage();
             plot.draw(exact, s, style, kExactPlotModes);
             EXPECT_EQ(drawn(s, style), exact);
             for (const PlotModes &modes : alternatives) {
-                QImage image = NewImage();
+                QImage image = filledImage();
                 plot.draw(image, s, style, modes);
                 EXPECT_EQ(image, exact) << modes.gainLine << " " << modes.curves;
             }
@@ -197,8 +197,8 @@ TEST_F(GraphTest, OtherImageFormat)
 {
     QImage image(kGraphSize, kGraphSize, QImage::Format_RGB888);
     image.fill(Qt::white);
-    plot.draw(image, kStart, dsLogarithmic);
-    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), drawn(kStart, dsLogarithmic));
+    plot.draw(image, kStart, LogarithmicStyle);
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), drawn(kStart, LogarithmicStyle));
 }
 
 // The plot at device pixel ratios above 1: drawn at the image's resolution,
@@ -207,7 +207,7 @@ namespace {
 
 QImage drawnAt(qreal ratio, const CurveSettings &s, DisplayStyle style)
 {
-    QImage image = NewPlotImage(ratio);
+    QImage image = newPlotImage(ratio);
     image.fill(Qt::white);
     GraphPlot().draw(image, s, style);
     return image;
@@ -226,7 +226,7 @@ QRect deviceBlock(QPoint plotPixel, qreal ratio)
 TEST(ScaledPlot, ImageSize)
 {
     for (const auto &[ratio, side] : {std::pair{1.0, 401}, {1.5, 602}, {2.0, 802}, {3.0, 1203}}) {
-        const QImage image = NewPlotImage(ratio);
+        const QImage image = newPlotImage(ratio);
         EXPECT_EQ(image.size(), QSize(side, side)) << ratio;
         EXPECT_EQ(image.devicePixelRatio(), ratio);
         EXPECT_EQ(image.deviceIndependentSize(), QSizeF(side / ratio, side / ratio));
@@ -251,21 +251,21 @@ TEST(ScaledPlot, ListedPointsAtTwo)
         bool orMore = false;
     } cases[] = {
         // All four curves end at (400, 16): silver ORed with red, lime, blue.
-        {"linear curves' end", kStart, dsLinear, {400, 16}, kWhite},
-        {"logarithmic curves' start", kStart, dsLogarithmic, {400, 4}, kWhite},
-        {"linear curves' start", kStart, dsLinear, {0, 400}, kWhite},
-        {"Ostrel's end, unchecked", unchecked, dsLinear, {400, 18}, kRed, true},
-        {"Mirell's end, unchecked", unchecked, dsLinear, {400, 112}, kBlue, true},
-        {"Vaskor's end, unchecked", unchecked, dsLinear, {400, 67}, qRgb(0, 255, 0), true},
-        {"Ostrel's start, unchecked, logarithmic", unchecked, dsLogarithmic, {399, 4}, kRed, true},
-        {"logarithmic gain line", kStart, dsLogarithmic, {250, 58}, kSilver},
-        {"identity line", kStart, dsLinear, {300, 100}, kSilver},
-        {"left axis edge", kStart, dsLinear, {0, 201}, kSilver},
-        {"right axis edge", kStart, dsLogarithmic, {400, 201}, kSilver},
-        {"grid dot", kStart, dsLinear, {363, 280}, kGray},
-        {"grid gap", kStart, dsLinear, {361, 280}, kBlack},
-        {"column gap over a row dot", kStart, dsLinear, {360, 280}, kBlack},
-        {"background", kStart, dsLinear, {250, 300}, kBlack},
+        {"linear curves' end", kStart, LinearStyle, {400, 16}, kWhite},
+        {"logarithmic curves' start", kStart, LogarithmicStyle, {400, 4}, kWhite},
+        {"linear curves' start", kStart, LinearStyle, {0, 400}, kWhite},
+        {"Ostrel's end, unchecked", unchecked, LinearStyle, {400, 18}, kRed, true},
+        {"Mirell's end, unchecked", unchecked, LinearStyle, {400, 112}, kBlue, true},
+        {"Vaskor's end, unchecked", unchecked, LinearStyle, {400, 67}, qRgb(0, 255, 0), true},
+        {"Ostrel's start, unchecked, logarithmic", unchecked, LogarithmicStyle, {399, 4}, kRed, true},
+        {"logarithmic gain line", kStart, LogarithmicStyle, {250, 58}, kSilver},
+        {"identity line", kStart, LinearStyle, {300, 100}, kSilver},
+        {"left axis edge", kStart, LinearStyle, {0, 201}, kSilver},
+        {"right axis edge", kStart, LogarithmicStyle, {400, 201}, kSilver},
+        {"grid dot", kStart, LinearStyle, {363, 280}, kGray},
+        {"grid gap", kStart, LinearStyle, {361, 280}, kBlack},
+        {"column gap over a row dot", kStart, LinearStyle, {360, 280}, kBlack},
+        {"background", kStart, LinearStyle, {250, 300}, kBlack},
     };
     for (const auto &c : cases) {
         const QImage image = drawnAt(2.0, c.settings, c.style);
@@ -285,7 +285,7 @@ TEST(ScaledPlot, StraightLinesScaleExactlyAtTwo)
 {
     // With no limit the gain line and the curves lie on the bottom row.
     const CurveSettings flat{1.0f, 0.0f, cbChecked};
-    for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+    for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
         SCOPED_TRACE(style);
         QImage one(kGraphSize, kGraphSize, QImage::Format_RGB32);
         GraphPlot().draw(one, flat, style);
@@ -294,7 +294,7 @@ TEST(ScaledPlot, StraightLinesScaleExactlyAtTwo)
             for (int x = 0; x < two.width(); ++x) {
                 const QPoint p(x / 2, y / 2);
                 const bool onIdentityLine = std::abs(p.x() + p.y() - 400) <= 2;
-                const bool onBottomRow = style == dsLinear && p.y() >= 398;
+                const bool onBottomRow = style == LinearStyle && p.y() >= 398;
                 if (!onIdentityLine && !onBottomRow) {
                     ASSERT_EQ(two.pixel(x, y), one.pixel(p)) << "device " << x << "," << y;
                 }
@@ -307,7 +307,7 @@ TEST(ScaledPlot, StraightLinesScaleExactlyAtTwo)
 // rows, which a doubled picture cannot do.
 TEST(ScaledPlot, CurvesAtDeviceResolution)
 {
-    const QImage image = drawnAt(2.0, kStart, dsLinear);
+    const QImage image = drawnAt(2.0, kStart, LinearStyle);
     auto topOfRed = [&](int x) {
         for (int y = 0; y < image.height(); ++y)
             if (qRed(image.pixel(x, y)) == 255)
@@ -327,7 +327,7 @@ TEST(ScaledPlot, CurvesAtDeviceResolution)
 // one width, however the ratio falls on the device pixels.
 TEST(ScaledPlot, EvenDotsAndWidthsAtOneAndAHalf)
 {
-    const QImage image = drawnAt(1.5, kStart, dsLinear);
+    const QImage image = drawnAt(1.5, kStart, LinearStyle);
     // Grid row Y = 360 between the columns X = 240 and 280 holds only dots.
     const int row = std::lround(360 * 1.5);
     std::vector<int> starts;
@@ -371,11 +371,11 @@ TEST(ScaledPlot, MergedColoursAndFastModes)
     for (qreal ratio : {1.25, 1.5, 2.0, 3.0}) {
         GraphPlot plot;
         for (const CurveSettings &s : cases)
-            for (DisplayStyle style : {dsLinear, dsLogarithmic}) {
+            for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
                 SCOPED_TRACE(std::to_string(ratio) + " " + std::to_string(style));
-                QImage image = NewPlotImage(ratio);
+                QImage image = newPlotImage(ratio);
                 plot.draw(image, s, style);
-                QImage exact = NewPlotImage(ratio);
+                QImage exact = newPlotImage(ratio);
                 plot.draw(exact, s, style, kExactPlotModes);
                 EXPECT_EQ(image, exact);
                 for (int y = 0; y < image.height(); ++y)
@@ -391,8 +391,8 @@ TEST(ScaledPlot, RatioChangesBetweenDraws)
 {
     GraphPlot plot;
     for (qreal ratio : {1.0, 2.0, 1.5, 1.0, 2.0}) {
-        QImage image = NewPlotImage(ratio);
-        plot.draw(image, kStart, dsLogarithmic);
-        EXPECT_EQ(image, drawnAt(ratio, kStart, dsLogarithmic)) << ratio;
+        QImage image = newPlotImage(ratio);
+        plot.draw(image, kStart, LogarithmicStyle);
+        EXPECT_EQ(image, drawnAt(ratio, kStart, LogarithmicStyle)) << ratio;
     }
 }

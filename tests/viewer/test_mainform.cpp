@@ -2,6 +2,8 @@
 // pictures they leave in the plot.
 #include "mainform.h"
 
+#include "imageview.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
@@ -110,21 +112,26 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Gainscope"));
         QCOMPARE(form->size(), QSize(673, 465));
         QCOMPARE(form->minimumSize(), form->maximumSize());
+        // The window starts at CurveSettings' defaults and kStartStyle, the
+        // factors shown as their sliders show them.
+        const CurveSettings start;
         QCOMPARE(control<QLabel>("BoostValStaticText")->text(), QStringLiteral("3.0 "));
         QCOMPARE(control<QLabel>("LimitValStaticText")->text(), QStringLiteral(" 0.96"));
-        QCOMPARE(form->settings().BoostFactor, 3.0f);
-        QCOMPARE(std::bit_cast<quint32>(form->settings().LimitFactor), 0x3F75C28Fu);
-        QCOMPARE(form->settings().AutoLimit, cbChecked);
-        QCOMPARE(form->displayStyle(), dsLinear);
+        QCOMPARE(std::bit_cast<quint32>(form->settings().BoostFactor), std::bit_cast<quint32>(start.BoostFactor));
+        QCOMPARE(std::bit_cast<quint32>(form->settings().LimitFactor), std::bit_cast<quint32>(start.LimitFactor));
+        QCOMPARE(form->settings().AutoLimit, start.AutoLimit);
+        QCOMPARE(control<QCheckBox>("AutoCheckBox")->checkState(), Qt::Checked);
+        QCOMPARE(form->displayStyle(), kStartStyle);
+        QVERIFY(control<QRadioButton>("DStLinearButton")->isChecked());
         QCOMPARE(bitmap().size(), QSize(kGraphSize, kGraphSize));
-        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(start, kStartStyle));
 
         // The focus rests on the panel, where arrow keys and space do nothing.
         QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
         for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Space})
             press(key);
-        QCOMPARE(form->settings().BoostFactor, 3.0f);
-        QCOMPARE(form->settings().LimitFactor, 0.96f);
+        QCOMPARE(form->settings().BoostFactor, start.BoostFactor);
+        QCOMPARE(form->settings().LimitFactor, start.LimitFactor);
         QCOMPARE(control<QCheckBox>("AutoCheckBox")->checkState(), Qt::Checked);
     }
 
@@ -145,14 +152,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<float>("boost");
         QTest::addColumn<float>("limit");
-        QTest::newRow("boost top") << "BoostTrackBar" << 10 << "20.0 " << 20.0f << 0.96f;
-        QTest::newRow("boost bottom") << "BoostTrackBar" << 200 << "1.0 " << 1.0f << 0.96f;
-        QTest::newRow("boost start") << "BoostTrackBar" << 180 << "3.0 " << 3.0f << 0.96f;
-        QTest::newRow("boost 12.5") << "BoostTrackBar" << 85 << "12.5 " << 12.5f << 0.96f;
-        QTest::newRow("limit top") << "LimitTrackBar" << 0 << " 1.50" << 3.0f << 1.5f;
-        QTest::newRow("limit bottom") << "LimitTrackBar" << 150 << " 0.00" << 3.0f << 0.0f;
-        QTest::newRow("limit start") << "LimitTrackBar" << 54 << " 0.96" << 3.0f << 0.96f;
-        QTest::newRow("limit 0.79") << "LimitTrackBar" << 71 << " 0.79" << 3.0f << 0.79f;
+        // Each slider moves alone; the other factor stays at its start.
+        const CurveSettings start;
+        QTest::newRow("boost top") << "BoostTrackBar" << 10 << "20.0 " << 20.0f << start.LimitFactor;
+        QTest::newRow("boost bottom") << "BoostTrackBar" << 200 << "1.0 " << 1.0f << start.LimitFactor;
+        QTest::newRow("boost start") << "BoostTrackBar" << 180 << "3.0 " << start.BoostFactor << start.LimitFactor;
+        QTest::newRow("boost 12.5") << "BoostTrackBar" << 85 << "12.5 " << 12.5f << start.LimitFactor;
+        QTest::newRow("limit top") << "LimitTrackBar" << 0 << " 1.50" << start.BoostFactor << 1.5f;
+        QTest::newRow("limit bottom") << "LimitTrackBar" << 150 << " 0.00" << start.BoostFactor << 0.0f;
+        QTest::newRow("limit start") << "LimitTrackBar" << 54 << " 0.96" << start.BoostFactor << start.LimitFactor;
+        QTest::newRow("limit 0.79") << "LimitTrackBar" << 71 << " 0.79" << start.BoostFactor << 0.79f;
     }
 
     // Every position change rewrites the value text and redraws before the
@@ -174,7 +183,7 @@ private slots:
         QCOMPARE(value->text(), text);
         QCOMPARE(form->settings().BoostFactor, boost);
         QCOMPARE(form->settings().LimitFactor, limit);
-        QCOMPARE(bitmap(), expectedPlot(CurveSettings{boost, limit, cbChecked}, dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{boost, limit}, kStartStyle));
 
         // The fixed texts at the ends are what the slider shows there.
         if (position == trackBar->minimum())
@@ -201,6 +210,59 @@ private slots:
             QCOMPARE(control<QLabel>("LimitValStaticText")->text(),
                      QString::asprintf(" %d.%02d", v / 100, v % 100));
         }
+    }
+
+    void curveMethods_data()
+    {
+        QTest::addColumn<int>("boostPosition");
+        QTest::addColumn<int>("limitPosition");
+        QTest::addColumn<int>("check");
+        QTest::addColumn<float>("boost");
+        QTest::addColumn<float>("limit");
+        QTest::addColumn<int>("state");
+        QTest::newRow("3.0, 0.96, checked") << 180 << 54 << int(Qt::Checked) << 3.0f << 0.96f << int(cbChecked);
+        QTest::newRow("12.5, 0.79, grayed") << 85 << 71 << int(Qt::PartiallyChecked) << 12.5f << 0.79f << int(cbGrayed);
+        QTest::newRow("7.3, 0.33, unchecked") << 137 << 117 << int(Qt::Unchecked) << 7.3f << 0.33f << int(cbUnchecked);
+        QTest::newRow("20.0, 1.50, unchecked") << 10 << 0 << int(Qt::Unchecked) << 20.0f << 1.5f << int(cbUnchecked);
+        QTest::newRow("1.0, 0.00, grayed") << 200 << 150 << int(Qt::PartiallyChecked) << 1.0f << 0.0f << int(cbGrayed);
+    }
+
+    // The window's curves are the free ones at the settings its controls
+    // stand for, to the last bit, inside full scale and beyond it.
+    void curveMethods()
+    {
+        QFETCH(int, boostPosition);
+        QFETCH(int, limitPosition);
+        QFETCH(int, check);
+        QFETCH(float, boost);
+        QFETCH(float, limit);
+        QFETCH(int, state);
+        control<QSlider>("BoostTrackBar")->setValue(boostPosition);
+        control<QSlider>("LimitTrackBar")->setValue(limitPosition);
+        control<QCheckBox>("AutoCheckBox")->setCheckState(Qt::CheckState(check));
+        const CurveSettings s{boost, limit, AutoLimitState(state)};
+        QCOMPARE(std::bit_cast<quint32>(form->settings().BoostFactor), std::bit_cast<quint32>(s.BoostFactor));
+        QCOMPARE(std::bit_cast<quint32>(form->settings().LimitFactor), std::bit_cast<quint32>(s.LimitFactor));
+        QCOMPARE(form->settings().AutoLimit, s.AutoLimit);
+
+        const struct {
+            const char *name;
+            float (TMainForm::*method)(float) const;
+            float (*curve)(const CurveSettings &, float);
+        } curves[] = {
+            {"TanhCurve", &TMainForm::TanhCurve, ::TanhCurve},
+            {"ArcTanCurve", &TMainForm::ArcTanCurve, ::ArcTanCurve},
+            {"RatioCurve", &TMainForm::RatioCurve, ::RatioCurve},
+            {"TriSinCurve", &TMainForm::TriSinCurve, ::TriSinCurve},
+        };
+        for (const auto &c : curves)
+            for (float x : {0.0f, 1.0f, -1.0f, 0.37f, -0.5f, 1.7f, -4.0f}) {
+                const float got = (form.get()->*c.method)(x);
+                const float want = c.curve(s, x);
+                QVERIFY2(std::bit_cast<quint32>(got) == std::bit_cast<quint32>(want),
+                         qPrintable(QStringLiteral("%1(%2): %3, not %4")
+                                        .arg(QLatin1String(c.name)).arg(x).arg(got, 0, 'g', 9).arg(want, 0, 'g', 9)));
+            }
     }
 
     void sliderKeys_data()
@@ -255,7 +317,7 @@ private slots:
             press(Qt::Key_A, Qt::AltModifier);
             QTRY_COMPARE(box->checkState(), step.check);
             QCOMPARE(form->settings().AutoLimit, step.state);
-            QTRY_COMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, step.state}, dsLinear));
+            QTRY_COMPARE(bitmap(), expectedPlot(CurveSettings{.AutoLimit = step.state}, kStartStyle));
         }
     }
 
@@ -264,7 +326,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
         markPlot();
         press(Qt::Key_F5);
-        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{}, kStartStyle));
     }
 
     // A change draws the plot once, in its handler; the paints that follow
@@ -309,9 +371,9 @@ private slots:
 
         markPlot();
         press(Qt::Key_O, Qt::AltModifier);
-        QTRY_COMPARE(form->displayStyle(), dsLogarithmic);
+        QTRY_COMPARE(form->displayStyle(), LogarithmicStyle);
         QVERIFY(shows(false));
-        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLogarithmic));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{}, LogarithmicStyle));
 
         // Clicking the selected item again neither reports nor repaints.
         QSignalSpy toggled(form->findChild<QButtonGroup *>(), &QButtonGroup::idToggled);
@@ -320,14 +382,14 @@ private slots:
         QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(toggled.count(), 0);
-        QCOMPARE(form->displayStyle(), dsLogarithmic);
+        QCOMPARE(form->displayStyle(), LogarithmicStyle);
         QVERIFY(shows(false));
         QCOMPARE(bitmap().pixelColor(200, 200), kMarker);
 
         QTest::mouseClick(control<QRadioButton>("DStLinearButton"), Qt::LeftButton);
-        QCOMPARE(form->displayStyle(), dsLinear);
+        QCOMPARE(form->displayStyle(), LinearStyle);
         QVERIFY(shows(true));
-        QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear));
+        QCOMPARE(bitmap(), expectedPlot(CurveSettings{}, LinearStyle));
     }
 
     // Every change of AutoCheckBox's state redraws, whatever made it.
@@ -341,7 +403,7 @@ private slots:
         for (const auto &step : states) {
             markPlot();
             box->setCheckState(step.check);
-            QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, step.state}, dsLinear));
+            QCOMPARE(bitmap(), expectedPlot(CurveSettings{.AutoLimit = step.state}, kStartStyle));
         }
     }
 
@@ -368,7 +430,7 @@ private slots:
             QCOMPARE(box->checkState(), step.check);
             QCOMPARE(iface->state().checked, step.checked);
             QCOMPARE(iface->state().checkStateMixed, step.mixed);
-            QCOMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.96f, step.state}, dsLinear));
+            QCOMPARE(bitmap(), expectedPlot(CurveSettings{.AutoLimit = step.state}, kStartStyle));
         }
     }
 
@@ -573,7 +635,7 @@ private slots:
         form->hide();
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        QTRY_COMPARE(bitmap(), expectedPlot(CurveSettings{3.0f, 0.79f, cbChecked}, dsLinear));
+        QTRY_COMPARE(bitmap(), expectedPlot(CurveSettings{.LimitFactor = 0.79f}, kStartStyle));
     }
 
     // The whole window as it is painted: the plot unscaled at 56, 32 and the
@@ -582,7 +644,7 @@ private slots:
     {
         const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), QSize(673, 465));
-        const QImage plot = expectedPlot(CurveSettings{3.0f, 0.96f, cbChecked}, dsLinear);
+        const QImage plot = expectedPlot(CurveSettings{}, kStartStyle);
         const QPoint origin(56, 32);
         // The legend's boxes in plot pixels, with the colour of each.
         const struct {

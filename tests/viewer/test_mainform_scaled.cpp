@@ -3,6 +3,8 @@
 // one device pixel per image pixel, the window keeping its layout.
 #include "mainform.h"
 
+#include "imageview.h"
+
 #include <QSlider>
 #include <QtTest>
 
@@ -24,16 +26,16 @@ private slots:
         auto *image = form.findChild<ImageView *>(QStringLiteral("GraphImage"));
         QVERIFY(image);
         auto expected = [&](const CurveSettings &settings) {
-            QImage plot = NewPlotImage(ratio);
-            GraphPlot().draw(plot, settings, dsLinear);
+            QImage plot = newPlotImage(ratio);
+            GraphPlot().draw(plot, settings, kStartStyle);
             return plot;
         };
         QTRY_COMPARE(image->bitmap().devicePixelRatio(), ratio);
-        QCOMPARE(image->bitmap(), expected(CurveSettings{3.0f, 0.96f, cbChecked}));
+        QCOMPARE(image->bitmap(), expected(CurveSettings{}));
 
         // Redraws stay at the ratio.
         form.findChild<QSlider *>(QStringLiteral("LimitTrackBar"))->setValue(71);
-        QCOMPARE(image->bitmap(), expected(CurveSettings{3.0f, 0.79f, cbChecked}));
+        QCOMPARE(image->bitmap(), expected(CurveSettings{.LimitFactor = 0.79f}));
 
         // The window shows the bitmap unscaled where the plot's corner lies,
         // 56, 32 in device-independent pixels; the legend is left out.

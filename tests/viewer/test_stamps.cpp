@@ -12,7 +12,7 @@ namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
 
 // A picture with something under the segments, so that the OR shows.
-QImage Background()
+QImage backgroundImage()
 {
     QImage image(401, 401, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -23,7 +23,7 @@ QImage Background()
     return image;
 }
 
-QImage Painted(const QImage &background, QLine segment)
+QImage painted(const QImage &background, QLine segment)
 {
     QImage image = background.copy();
     QPainter painter(&image);
@@ -40,7 +40,7 @@ QImage Painted(const QImage &background, QLine segment)
 // to the caller, at the edges, it does not touch.
 TEST(SegmentStamps, SameAsQPainterOrLeftToIt)
 {
-    const QImage background = Background();
+    const QImage background = backgroundImage();
     const QPoint offsets[] = {{4, 0}, {4, 1}, {4, -1}, {4, 2}, {4, 7}, {-4, -13},
                               {-4, 57}, {4, -300}, {0, 0}, {0, 5}, {9, 3}, {4, 500}};
     const QPoint starts[] = {{0, 200}, {1, 1}, {2, 2}, {200, 37}, {396, 399}, {200, 400}, {398, 120}};
@@ -57,7 +57,7 @@ TEST(SegmentStamps, SameAsQPainterOrLeftToIt)
             stamps.draw(image, polyline, kRed, unstamped);
             if (unstamped.empty()) {
                 ++stamped;
-                EXPECT_EQ(image, Painted(background, segment));
+                EXPECT_EQ(image, painted(background, segment));
             } else {
                 EXPECT_EQ(unstamped, std::vector<QLine>{segment});
                 EXPECT_EQ(image, background);
@@ -69,7 +69,7 @@ TEST(SegmentStamps, SameAsQPainterOrLeftToIt)
 // A polyline's segments each from its own stamp, some left to the caller.
 TEST(SegmentStamps, Polyline)
 {
-    const QImage background = Background();
+    const QImage background = backgroundImage();
     const QPoint polyline[] = {{192, 100}, {196, 97}, {200, 90}, {204, -6}, {208, 30}};
     SegmentStamps stamps;
     QImage image = background.copy();
@@ -80,7 +80,7 @@ TEST(SegmentStamps, Polyline)
     EXPECT_LT(unstamped.size(), 4u);
     QImage expected = background.copy();
     for (int i = 0; i < 4; ++i)
-        expected = Painted(expected, QLine(polyline[i], polyline[i + 1]));
+        expected = painted(expected, QLine(polyline[i], polyline[i + 1]));
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
     painter.setPen(QPen(QColor(kRed), 2, Qt::SolidLine));

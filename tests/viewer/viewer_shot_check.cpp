@@ -3,7 +3,7 @@
 // the legend's corner aside. At a device pixel ratio RATIO the screenshot
 // holds device pixels: the plot drawn at RATIO, at 56, 32 times RATIO.
 //
-//   window_shot_check SHOT.png checked|unchecked|grayed [linear|logarithmic [RATIO]]
+//   viewer_shot_check SHOT.png checked|unchecked|grayed [linear|logarithmic [RATIO]]
 //
 // Exit status 0 when they match, 1 when they differ, 2 on bad use.
 #include "graph.h"
@@ -21,12 +21,12 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc < 3 || argc > 5) {
-        std::fputs("usage: window_shot_check SHOT.png checked|unchecked|grayed [linear|logarithmic [RATIO]]\n", stderr);
+        std::fputs("usage: viewer_shot_check SHOT.png checked|unchecked|grayed [linear|logarithmic [RATIO]]\n", stderr);
         return 2;
     }
     const QImage shot = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
     if (shot.isNull()) {
-        std::fprintf(stderr, "window_shot_check: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "viewer_shot_check: cannot read %s\n", argv[1]);
         return 2;
     }
     CurveSettings settings;
@@ -37,23 +37,23 @@ int main(int argc, char *argv[])
     else if (std::strcmp(argv[2], "grayed") == 0)
         settings.AutoLimit = cbGrayed;
     else {
-        std::fprintf(stderr, "window_shot_check: unknown state %s\n", argv[2]);
+        std::fprintf(stderr, "viewer_shot_check: unknown state %s\n", argv[2]);
         return 2;
     }
-    const DisplayStyle style = argc >= 4 && std::strcmp(argv[3], "logarithmic") == 0 ? dsLogarithmic : dsLinear;
+    const DisplayStyle style = argc >= 4 && std::strcmp(argv[3], "logarithmic") == 0 ? LogarithmicStyle : LinearStyle;
     const double ratio = argc == 5 ? std::atof(argv[4]) : 1.0;
     if (!(ratio >= 1.0)) {
-        std::fprintf(stderr, "window_shot_check: bad ratio %s\n", argv[4]);
+        std::fprintf(stderr, "viewer_shot_check: bad ratio %s\n", argv[4]);
         return 2;
     }
 
-    QImage plot = NewPlotImage(ratio);
+    QImage plot = newPlotImage(ratio);
     GraphPlot().draw(plot, settings, style);
     auto scaled = [ratio](int v) { return int(std::lround(v * ratio)); };
 
     const QPoint origin(scaled(56), scaled(32));
     if (!shot.rect().contains(QRect(origin, plot.size()))) {
-        std::fprintf(stderr, "window_shot_check: %dx%d is too small for the plot\n", shot.width(), shot.height());
+        std::fprintf(stderr, "viewer_shot_check: %dx%d is too small for the plot\n", shot.width(), shot.height());
         return 1;
     }
     // The legend labels are drawn over this corner of the plot.
@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
             if (!legend.contains(x, y) && shot.pixel(origin + QPoint(x, y)) != plot.pixel(x, y))
                 ++differing;
     if (differing > 0) {
-        std::fprintf(stderr, "window_shot_check: %d plot pixels differ\n", differing);
+        std::fprintf(stderr, "viewer_shot_check: %d plot pixels differ\n", differing);
         return 1;
     }
     return 0;
