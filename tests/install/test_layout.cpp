@@ -53,6 +53,7 @@ TEST(InstalledTree, GainscopeWithDesktopEntryAndIcon)
     EXPECT_TRUE(fs::is_regular_file(share / "applications" / "gainscope.desktop"));
     EXPECT_TRUE(
         fs::is_regular_file(share / "icons" / "hicolor" / "scalable" / "apps" / "gainscope.svg"));
+    EXPECT_TRUE(fs::is_regular_file(share / "doc" / "gainscope" / "LICENSE"));
 }
 
 // Only the products are installed: no test, benchmark or example programs.
