@@ -56,11 +56,23 @@ TEST(InstalledTree, GainscopeWithDesktopEntryAndIcon)
     EXPECT_TRUE(fs::is_regular_file(share / "doc" / "gainscope" / "LICENSE"));
 }
 
-// Only the products are installed: no test, benchmark or example programs.
-// (Whether a shared library has its execute bits is the platform's custom.)
+TEST(InstalledTree, ManualPages)
+{
+    if (!INSTALL_TEST_MAN_PAGES)
+        GTEST_SKIP() << "the manual pages are not part of this build";
+    const fs::path man1 = Prefix / INSTALL_TEST_MANDIR / "man1";
+    EXPECT_TRUE(fs::is_regular_file(man1 / "wavshape.1.gz"));
+    if (INSTALL_TEST_GAINSCOPE) {
+        EXPECT_TRUE(fs::is_regular_file(man1 / "gainscope.1.gz"));
+    }
+}
+
+// Only the products are installed: no test or benchmark programs, and of
+// the examples only wavshape. (Whether a shared library has its execute bits
+// is the platform's custom.)
 TEST(InstalledTree, OnlyTheProductsAreExecutable)
 {
-    std::set<std::string> allowed;
+    std::set<std::string> allowed = {(fs::path(INSTALL_TEST_BINDIR) / "wavshape").string()};
     if (INSTALL_TEST_GAINSCOPE)
         allowed.insert((fs::path(INSTALL_TEST_BINDIR) / "gainscope").string());
 
