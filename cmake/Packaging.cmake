@@ -36,7 +36,20 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # the ldconfig trigger updates the cache once per run of dpkg.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/triggers)
+# A symbols file names every export of the version script with the version
+# that brought it, so that a program needs no newer library than it uses.
+# 0.50.0, the first packaged version, brought all of today's; an export added
+# later gets its own version here.
+file(READ ${PROJECT_SOURCE_DIR}/engine/plenvox.map map)
+string(REGEX REPLACE ".*global:(.*)local:.*" "\\1" exports "${map}")
+string(REGEX MATCHALL "[A-Za-z0-9_]+" exports "${exports}")
+set(symbols "libplenvox.so.${PROJECT_VERSION_MAJOR} libplenvox0 #MINVER#\n")
+foreach(name IN LISTS exports)
+  string(APPEND symbols " ${name}@Base 0.50.0\n")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/symbols "${symbols}")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/packaging/debian/triggers ${PROJECT_BINARY_DIR}/packaging/symbols)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "library for RIFF WAVE files and soft limiting
 Plenvox reads and writes the headers and sample blocks of RIFF WAVE files,
 as 32-bit integers or floats, converts levels and shapes samples with

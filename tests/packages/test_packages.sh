@@ -45,6 +45,13 @@ echo "== the README's C example against libplenvox-dev"
 sh "$src/tests/install/pkgconfig_consumer.sh" "$(pkg-config --variable=pcfiledir plenvox)" \
   "$src/README.md" "$work/example" cc "$version"
 
+echo "== a program built against the library depends on libplenvox0"
+mkdir -p "$work/example/debian"
+printf 'Source: example\n\nPackage: example\nArchitecture: any\n' > "$work/example/debian/control"
+depends=$(cd "$work/example" && dpkg-shlibdeps -O example)
+echo "$depends"
+echo "$depends" | grep -q 'libplenvox0 (>= 0\.50\.0)' || fail "no dependency on libplenvox0 from its symbols"
+
 echo "== wavshape"
 sox -n -r 8000 -b 16 "$work/in.wav" synth 0.2 sine 440 vol 0.5
 wavshape 3 "$work/in.wav" "$work/out.wav"
