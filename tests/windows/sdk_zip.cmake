@@ -1,0 +1,84 @@
+# Checks the SDK zip as its users get it, in the directory WORK; NAME is the
+# zip's name and top folder, plenvox-VERSION-win32.
+#   CHECK=zip      CPACK, CONFIG: makes the zip into WORK afresh, checks its
+#                  file list exactly and unpacks it into WORK/unpacked
+#   CHECK=symbols  NM, DEF: the decorated names Plenvox.lib defines are
+#                  _Name@N and __imp__Name@N of every export of the .def
+#   CHECK=build    CC, SOURCE, LIB, EXE: builds SOURCE against the unpacked
+#                  headers and import library LIB only, into the unpacked
+#                  folder as EXE
+#   cmake -DCHECK=... -DWORK=<dir> -DNAME=<name> ... -P sdk_zip.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(unpacked ${WORK}/unpacked/${NAME})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status
+    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "${command} failed (${status}):\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+if(CHECK STREQUAL "zip")
+  file(REMOVE_RECURSE ${WORK})
+  run(${CPACK} --config ${CONFIG} -B ${WORK})
+  set(zip ${WORK}/${NAME}.zip)
+  if(NOT EXISTS ${zip})
+    message(FATAL_ERROR "cpack made no ${NAME}.zip:\n${output}")
+  endif()
+
+  run(${CMAKE_COMMAND} -E tar tf ${zip})
+  string(STRIP "${output}" listing)
+  string(REPLACE "\n" ";" listing "${listing}")
+  list(SORT listing)
+  set(wanted)
+  foreach(file IN ITEMS LICENSE Plenvox.def Plenvox.dll Plenvox.h Plenvox.lib
+                        README.txt WaveObj.h libPlenvox.dll.a)
+    list(APPEND wanted ${NAME}/${file})
+  endforeach()
+  list(SORT wanted)
+  if(NOT listing STREQUAL wanted)
+    string(REPLACE ";" "\n  " listing "${listing}")
+    string(REPLACE ";" "\n  " wanted "${wanted}")
+    message(FATAL_ERROR "${NAME}.zip holds\n  ${listing}\nnot\n  ${wanted}")
+  endif()
+
+  file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${WORK}/unpacked)
+  message(STATUS "${NAME}.zip holds exactly its 8 files")
+
+elseif(CHECK STREQUAL "symbols")
+  file(STRINGS ${DEF} exports REGEX "^[ \t]+[A-Za-z0-9_]+@[0-9]+[ \t]+@[0-9]+")
+  run(${NM} ${unpacked}/Plenvox.lib)
+  # The decorated names defined; nm lists the members' sections and the
+  # import table's own parts as well.
+  string(REGEX MATCHALL "[0-9a-f]+ [TI] _[A-Za-z0-9_]*@[0-9]+\n" defined "${output}")
+  set(wanted)
+  foreach(line IN LISTS exports)
+    string(REGEX MATCH "[A-Za-z0-9_]+@[0-9]+" decorated "${line}")
+    list(APPEND wanted "T _${decorated}" "I __imp__${decorated}")
+  endforeach()
+  set(found)
+  foreach(line IN LISTS defined)
+    string(REGEX REPLACE "^[0-9a-f]+ |\n$" "" line "${line}")
+    list(APPEND found "${line}")
+  endforeach()
+  list(SORT found)
+  list(SORT wanted)
+  if(NOT found STREQUAL wanted)
+    string(REPLACE ";" "\n  " found "${found}")
+    string(REPLACE ";" "\n  " wanted "${wanted}")
+    message(FATAL_ERROR "Plenvox.lib defines\n  ${found}\nnot\n  ${wanted}")
+  endif()
+  list(LENGTH exports count)
+  message(STATUS "Plenvox.lib defines the decorated names of all ${count} exports")
+
+elseif(CHECK STREQUAL "build")
+  run(${CC} -std=c11 -Wall -Wextra -Werror -I${unpacked} ${SOURCE} ${unpacked}/${LIB}
+      -o ${unpacked}/${EXE})
+
+else()
+  message(FATAL_ERROR "unknown CHECK \"${CHECK}\"")
+endif()
