@@ -49,13 +49,23 @@ PLENVOX_API void PLENVOX_CALL Float2IntBlock(const float *Src, int32_t *Dest, ui
     // the slot range and for NaN: right below -1.0 already; flipped to
     // 0x7FFFFFFF at and above +1.0, cleared for NaN.
     const __m128 scale = _mm_set1_ps(kScale);
-    for (; i + 4 <= Count; i += 4) {
-        const __m128 p = _mm_mul_ps(_mm_loadu_ps(Src + i), scale);
+    const auto fourAt = [&](uint32_t at) {
+        const __m128 p = _mm_mul_ps(_mm_loadu_ps(Src + at), scale);
         __m128i v = _mm_cvttps_epi32(p);
         v = _mm_xor_si128(v, _mm_castps_si128(_mm_cmpge_ps(p, scale)));
         v = _mm_and_si128(v, _mm_castps_si128(_mm_cmpord_ps(p, p)));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(Dest + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(Dest + at), v);
+    };
+    // Sixteen a step: a loop of one step of four ran at two thirds of this
+    // speed wherever the linker happened to place it.
+    for (; i + 16 <= Count; i += 16) {
+        fourAt(i);
+        fourAt(i + 4);
+        fourAt(i + 8);
+        fourAt(i + 12);
     }
+    for (; i + 4 <= Count; i += 4)
+        fourAt(i);
 #endif
     for (; i < Count; ++i)
         Dest[i] = floatToSlot(Src[i]);
