@@ -33,37 +33,67 @@ float TriSin(float v)
     return static_cast<float>(s);
 }
 
+// Each single value is the many-valued form at one input, so the two agree.
 float TanhCurve(const CurveSettings &s, float x)
 {
-    const long double b = s.BoostFactor;
-    long double y = std::tanh(b * x) * s.LimitFactor;
-    if (tanhNormalised(s.AutoLimit))
-        y /= std::tanh(b);
-    return static_cast<float>(y);
+    float y;
+    tanhCurveValues(s, {&x, 1}, {&y, 1});
+    return y;
 }
 
 float ArcTanCurve(const CurveSettings &s, float x)
 {
-    const long double b = s.BoostFactor;
-    long double y;
-    if (arcTanNormalised(s.AutoLimit)) {
-        y = std::atan(b * x) * s.LimitFactor;
-        y /= std::atan(b);
-    } else {
-        // Scaled so that the slope at 0 is B * L and the limit is L.
-        y = std::atan(b * x * kPi / 2.0L) * s.LimitFactor * 2.0L / kPi;
-    }
-    return static_cast<float>(y);
+    float y;
+    arcTanCurveValues(s, {&x, 1}, {&y, 1});
+    return y;
 }
 
 float RatioCurve(const CurveSettings &s, float x)
 {
+    float y;
+    ratioCurveValues(s, {&x, 1}, {&y, 1});
+    return y;
+}
+
+void tanhCurveValues(const CurveSettings &s, std::span<const float> inputs, std::span<float> outputs)
+{
     const long double b = s.BoostFactor;
-    const float boosted = static_cast<float>(b * x);
-    long double y = static_cast<long double>(RatioClip(boosted)) * s.LimitFactor;
-    if (ratioNormalised(s.AutoLimit))
-        y /= RatioClip(s.BoostFactor);
-    return static_cast<float>(y);
+    const bool normalised = tanhNormalised(s.AutoLimit);
+    const long double normaliser = normalised ? std::tanh(b) : 1.0L;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        long double y = std::tanh(b * inputs[i]) * s.LimitFactor;
+        if (normalised)
+            y /= normaliser;
+        outputs[i] = static_cast<float>(y);
+    }
+}
+
+void arcTanCurveValues(const CurveSettings &s, std::span<const float> inputs, std::span<float> outputs)
+{
+    const long double b = s.BoostFactor;
+    if (arcTanNormalised(s.AutoLimit)) {
+        const long double normaliser = std::atan(b);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            outputs[i] = static_cast<float>(std::atan(b * inputs[i]) * s.LimitFactor / normaliser);
+        return;
+    }
+    // Scaled so that the slope at 0 is B * L and the limit is L.
+    for (size_t i = 0; i < inputs.size(); ++i)
+        outputs[i] = static_cast<float>(std::atan(b * inputs[i] * kPi / 2.0L) * s.LimitFactor * 2.0L / kPi);
+}
+
+void ratioCurveValues(const CurveSettings &s, std::span<const float> inputs, std::span<float> outputs)
+{
+    const long double b = s.BoostFactor;
+    const bool normalised = ratioNormalised(s.AutoLimit);
+    const long double normaliser = normalised ? RatioClip(s.BoostFactor) : 1.0L;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const float boosted = static_cast<float>(b * inputs[i]);
+        long double y = static_cast<long double>(RatioClip(boosted)) * s.LimitFactor;
+        if (normalised)
+            y /= normaliser;
+        outputs[i] = static_cast<float>(y);
+    }
 }
 
 float TriSinCurve(const CurveSettings &s, float x)

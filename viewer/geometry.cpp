@@ -32,6 +32,13 @@ PointTable makeTriSins(DisplayStyle style)
     return sines;
 }
 
+const PointTable &inputTable(DisplayStyle style)
+{
+    static const PointTable linear = makeInputs(LinearStyle);
+    static const PointTable logarithmic = makeInputs(LogarithmicStyle);
+    return style == LinearStyle ? linear : logarithmic;
+}
+
 const PointTable &triSins(DisplayStyle style)
 {
     static const PointTable linear = makeTriSins(LinearStyle);
@@ -39,23 +46,30 @@ const PointTable &triSins(DisplayStyle style)
     return style == LinearStyle ? linear : logarithmic;
 }
 
-QPoint curvePoint(int i, float output, DisplayStyle style)
+void fillPoints(CurvePoints &points, const PointTable &outputs, DisplayStyle style)
 {
-    return QPoint(curveX(i, style), curveY(output, style));
+    for (int i = 0; i < kCurvePointCount; ++i)
+        points[i] = QPoint(curveX(i, style), curveY(outputs[i], style));
 }
 
 } // namespace
 
 int roundPixel(long double v)
 {
+#if defined(__x86_64__) || defined(__i386__)
+    // What lrint does, without calling it: every point is rounded, and the
+    // call costs more than the rounding. fistp rounds in the current mode.
+    long long rounded;
+    asm("fistpll %0" : "=m"(rounded) : "t"(v) : "st");
+    return static_cast<int>(rounded);
+#else
     return static_cast<int>(std::lrint(v));
+#endif
 }
 
 float curveInput(int i, DisplayStyle style)
 {
-    static const PointTable linear = makeInputs(LinearStyle);
-    static const PointTable logarithmic = makeInputs(LogarithmicStyle);
-    return style == LinearStyle ? linear[i] : logarithmic[i];
+    return inputTable(style)[i];
 }
 
 int curveX(int i, DisplayStyle style)
@@ -73,15 +87,28 @@ int curveY(float level, DisplayStyle style)
 void fillCurvePoints(CurvePoints &points, CurveFunction curve,
                      const CurveSettings &settings, DisplayStyle style)
 {
+    const PointTable &inputs = inputTable(style);
+    PointTable outputs;
     for (int i = 0; i < kCurvePointCount; ++i)
-        points[i] = curvePoint(i, curve(settings, curveInput(i, style)), style);
+        outputs[i] = curve(settings, inputs[i]);
+    fillPoints(points, outputs, style);
+}
+
+void fillCurvePoints(CurvePoints &points, CurveValues curve,
+                     const CurveSettings &settings, DisplayStyle style)
+{
+    PointTable outputs;
+    curve(settings, inputTable(style), outputs);
+    fillPoints(points, outputs, style);
 }
 
 void fillTriSinPoints(CurvePoints &points, const CurveSettings &settings, DisplayStyle style)
 {
     const PointTable &sines = triSins(style);
+    PointTable outputs;
     for (int i = 0; i < kCurvePointCount; ++i)
-        points[i] = curvePoint(i, triSinScaled(settings, sines[i]), style);
+        outputs[i] = triSinScaled(settings, sines[i]);
+    fillPoints(points, outputs, style);
 }
 
 GainLine gainLinePoints(const CurveSettings &settings, DisplayStyle style)

@@ -42,6 +42,9 @@ int curveY(float level, DisplayStyle style);
 
 void fillCurvePoints(CurvePoints &points, CurveFunction curve,
                      const CurveSettings &settings, DisplayStyle style);
+// The same points from the curve's many-valued form, as the plot draws them.
+void fillCurvePoints(CurvePoints &points, CurveValues curve,
+                     const CurveSettings &settings, DisplayStyle style);
 // fillCurvePoints() for TriSinCurve, its sines read from a table: they
 // depend on the inputs, and so on the style, alone.
 void fillTriSinPoints(CurvePoints &points, const CurveSettings &settings, DisplayStyle style);

@@ -176,9 +176,9 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
 
     // The coloured curves combine with everything under them.
     const struct {
-        CurveFunction curve;
+        CurveValues curve;
         QColor colour;
-    } merged[] = {{TanhCurve, kRed}, {ArcTanCurve, kLime}, {RatioCurve, kBlue}};
+    } merged[] = {{tanhCurveValues, kRed}, {arcTanCurveValues, kLime}, {ratioCurveValues, kBlue}};
     for (const auto &m : merged) {
         fillCurvePoints(m_points, m.curve, settings, style);
         drawMerged(image, m.colour, modes.curves);

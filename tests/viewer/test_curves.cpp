@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 TEST(ShapingFunctions, RatioClipValues)
 {
@@ -121,4 +124,37 @@ TEST(Curves, TriSinIgnoresBoost)
                 EXPECT_EQ(TriSinCurve(CurveSettings{boost, 0.96f, state}, x), reference);
         }
     }
+}
+
+// The many-valued forms the plot uses give each input's single value to the
+// last bit, whatever comes before it in the same call.
+TEST(Curves, ManyValuesAreTheSingleValues)
+{
+    const struct {
+        const char *name;
+        float (*single)(const CurveSettings &, float);
+        CurveValues many;
+    } forms[] = {
+        {"TanhCurve", TanhCurve, tanhCurveValues},
+        {"ArcTanCurve", ArcTanCurve, arcTanCurveValues},
+        {"RatioCurve", RatioCurve, ratioCurveValues},
+    };
+    std::vector<float> inputs;
+    for (int i = -300; i <= 300; ++i)
+        inputs.push_back(i / 200.0f);
+    for (float x : {1e-30f, 3e-8f, 0.0999999f, 0.7071068f, 1.0000001f, 1e6f, -0.0f})
+        inputs.push_back(x);
+    std::vector<float> outputs(inputs.size());
+    for (const auto &form : forms)
+        for (AutoLimitState state : kStates)
+            for (float boost : {1.0f, 1.1f, 2.5f, 3.0f, 7.0f, 12.3f, 19.9f, 20.0f})
+                for (float limit : {0.0f, 0.01f, 0.4f, 0.79f, 0.96f, 1.0f, 1.2f, 1.5f}) {
+                    const CurveSettings s{boost, limit, state};
+                    form.many(s, inputs, outputs);
+                    for (size_t i = 0; i < inputs.size(); ++i)
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>(outputs[i]),
+                                  std::bit_cast<std::uint32_t>(form.single(s, inputs[i])))
+                            << form.name << " " << boost << " " << limit << " " << state
+                            << " at " << inputs[i];
+                }
 }
