@@ -3,6 +3,7 @@
 # CHECK=imports: the DLLs it imports are the system's own.
 #   cmake -DCHECK=exports|imports -DOBJDUMP=<objdump> -DLIBRARY=<Plenvox.dll> -P pe_tables.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/same_list.cmake)
 
 set(expected
   1 ProcessSampleBlock  2 GetValueRange     3 ArTanH           4 TanH
@@ -67,10 +68,6 @@ while(expected)
   list(APPEND wanted "${ordinal} ${name}")
 endwhile()
 
-if(NOT found STREQUAL wanted)
-  string(REPLACE ";" "\n  " found_text "${found}")
-  string(REPLACE ";" "\n  " wanted_text "${wanted}")
-  message(FATAL_ERROR "exports differ\nfound:\n  ${found_text}\nwanted:\n  ${wanted_text}")
-endif()
+require_same_list("the exports" found wanted)
 list(LENGTH found count)
 message(STATUS "${count} exports at their ordinals in Plenvox.dll")

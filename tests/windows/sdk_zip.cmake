@@ -9,6 +9,7 @@
 #                  folder as EXE
 #   cmake -DCHECK=... -DWORK=<dir> -DNAME=<name> ... -P sdk_zip.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/same_list.cmake)
 
 set(unpacked ${WORK}/unpacked/${NAME})
 
@@ -40,11 +41,7 @@ if(CHECK STREQUAL "zip")
     list(APPEND wanted ${NAME}/${file})
   endforeach()
   list(SORT wanted)
-  if(NOT listing STREQUAL wanted)
-    string(REPLACE ";" "\n  " listing "${listing}")
-    string(REPLACE ";" "\n  " wanted "${wanted}")
-    message(FATAL_ERROR "${NAME}.zip holds\n  ${listing}\nnot\n  ${wanted}")
-  endif()
+  require_same_list("the files of ${NAME}.zip" listing wanted)
 
   file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${WORK}/unpacked)
   message(STATUS "${NAME}.zip holds exactly its 8 files")
@@ -67,11 +64,7 @@ elseif(CHECK STREQUAL "symbols")
   endforeach()
   list(SORT found)
   list(SORT wanted)
-  if(NOT found STREQUAL wanted)
-    string(REPLACE ";" "\n  " found "${found}")
-    string(REPLACE ";" "\n  " wanted "${wanted}")
-    message(FATAL_ERROR "Plenvox.lib defines\n  ${found}\nnot\n  ${wanted}")
-  endif()
+  require_same_list("the names Plenvox.lib defines" found wanted)
   list(LENGTH exports count)
   message(STATUS "Plenvox.lib defines the decorated names of all ${count} exports")
 
