@@ -149,7 +149,7 @@ void allCases(benchmark::internal::Benchmark *b)
         for (const int64_t block : kBlocks)
             for (int64_t target = 0; target < kTargetCount; ++target)
                 b->Args({job, block, target});
-    b->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Repetitions(7);
+    b->Unit(benchmark::kMillisecond)->MinTime(kMinSeconds)->Repetitions(9);
 }
 
 BENCHMARK(WritePlenvox)->Apply(allCases);

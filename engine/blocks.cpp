@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -52,13 +53,19 @@ public:
         size_t size = sizeof stack_;
         if (wanted > size) {
             const size_t heapSize = static_cast<size_t>(std::min<uint64_t>(wanted, kHeapBufferBytes));
+            // Without memory the stack's buffer serves; errno tells the
+            // caller only of failed requests to the system.
+            const int saved = errno;
             heap_.reset(static_cast<unsigned char *>(std::malloc(heapSize)));
+            errno = saved;
             if (heap_)
                 size = heapSize;
         }
         bytes_ = heap_ ? heap_.get() : stack_;
         items_ = size / width;
     }
+    ItemBuffer(const ItemBuffer &) = delete;
+    ItemBuffer &operator=(const ItemBuffer &) = delete;
     unsigned char *bytes() { return bytes_; }
     size_t items() const { return items_; }
 

@@ -23,6 +23,25 @@
 #include <string>
 #include <vector>
 
+// The library's buffers for large blocks come from malloc; this program's
+// own malloc, which the library binds to, can refuse. Sanitizers bring their
+// own malloc: there the case is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLENVOX_TEST_OWN_MALLOC 0
+#else
+#define PLENVOX_TEST_OWN_MALLOC 1
+static bool gRefuseMemory = false;
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *malloc(size_t size)
+{
+    if (gRefuseMemory) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
+#endif
+
 namespace {
 
 using child::Failures;
@@ -421,6 +440,50 @@ TEST_F(Faults, DirectoryInsteadOfAFile)
         CHILD_CHECK(f, ReadIntBlock(in, slots, 4, &h) == 0);
         CHILD_CHECK(f, ReadFloatBlock(in, samples, 4) == 0);
         close(in);
+    }));
+}
+
+// Without memory for a buffer, large integer blocks go through the stack's:
+// the same items, the same file, and errno as the caller left it.
+TEST_F(Faults, LargeIntegerBlocksWithoutMemory)
+{
+    if (!PLENVOX_TEST_OWN_MALLOC)
+        GTEST_SKIP() << "the sanitizers' malloc cannot be made to refuse";
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        constexpr uint32_t kItems = 50000;
+        const std::vector<int32_t> items = slotValues(kItems);
+        for (const IntFormat &fmt : kIntFormats) {
+            const WaveHeader h = pcmHeader(1, fmt.blockAlign, fmt.bits);
+            const std::string plain = dir.file("plain.raw"), refused = dir.file("refused.raw");
+            PlenvoxHandle out = CreateSampleFile(plain.c_str(), 1);
+            CHILD_CHECK(f, WriteIntBlock(out, items.data(), kItems, &h) == kItems);
+            close(out);
+
+            std::vector<int32_t> back(kItems), backRefused(kItems);
+            PlenvoxHandle in = OpenSampleFile(plain.c_str());
+            CHILD_CHECK(f, ReadIntBlock(in, back.data(), kItems, &h) == kItems);
+            close(in);
+
+            out = CreateSampleFile(refused.c_str(), 1);
+            in = OpenSampleFile(plain.c_str());
+#if PLENVOX_TEST_OWN_MALLOC
+            gRefuseMemory = true;
+#endif
+            errno = EDOM;
+            const uint32_t written = WriteIntBlock(out, items.data(), kItems, &h);
+            const int writeErrno = errno;
+            const uint32_t read = ReadIntBlock(in, backRefused.data(), kItems, &h);
+            const int readErrno = errno;
+#if PLENVOX_TEST_OWN_MALLOC
+            gRefuseMemory = false;
+#endif
+            close(out);
+            close(in);
+            CHILD_CHECK(f, written == kItems && read == kItems);
+            CHILD_CHECK(f, writeErrno == EDOM && readErrno == EDOM);
+            CHILD_CHECK(f, readAll(refused) == readAll(plain));
+            CHILD_CHECK(f, backRefused == back);
+        }
     }));
 }
 
