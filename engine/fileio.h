@@ -1,10 +1,10 @@
 // fileio.h - the engine's one interface to the operating system's files.
 //
-// The engine calls nothing else of the system for its files. The requests
-// below the first rule are one call to the system each, with one
-// implementation per platform (fileio_posix.cpp, fileio_win32.cpp); what is
-// built on them, whole transfers, 32-bit positions and the error line, is
-// the same everywhere (fileio.cpp).
+// The engine calls nothing else of the system for its files. The single
+// requests are one call to the system each, with one implementation per
+// platform (fileio_posix.cpp, fileio_win32.cpp); what is built on them,
+// whole transfers, 32-bit positions and the error line, is the same
+// everywhere (fileio.cpp).
 #pragma once
 
 #include "Plenvox.h"
