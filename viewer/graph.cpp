@@ -158,6 +158,14 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
 {
     copyBackground(image, style);
     const qreal ratio = image.devicePixelRatio();
+
+    // The logarithmic gain line runs at 45 degrees, where QPainter is slow
+    // and its pixels are plain; as an OR they are set directly. Both it and
+    // the TriSin curve are silver, so their order does not show.
+    const GainLine gain = gainLinePoints(settings, style);
+    const bool falling = gain.from.x() == 400 && gain.to == gain.from + QPoint(-400, 400);
+    const bool gainDrawn = modes.gainLine == QPainter::RasterOp_SourceOrDestination && falling
+                           && orFallingDiagonal(image, gain.from.y(), kSilver.rgb());
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -165,9 +173,10 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
         // Gain line and TriSin curve in the identity line's pen.
         painter.translate(oddWidthShift(ratio));
         painter.setPen(plotPen(kSilver, 1, ratio));
-        painter.setCompositionMode(modes.gainLine);
-        const GainLine gain = gainLinePoints(settings, style);
-        painter.drawLine(gain.from, gain.to);
+        if (!gainDrawn) {
+            painter.setCompositionMode(modes.gainLine);
+            painter.drawLine(gain.from, gain.to);
+        }
 
         painter.setCompositionMode(modes.triSin);
         fillTriSinPoints(m_points, settings, style);

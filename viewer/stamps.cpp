@@ -16,6 +16,22 @@ constexpr int kMargin = 4;
 
 } // namespace
 
+bool orFallingDiagonal(QImage &image, int top, QRgb colour)
+{
+    if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0
+        || image.size() != QSize(401, 401))
+        return false;
+    // x + y = top + 400 along the line; QPainter's clipping sets no others.
+    const int sum = top + 400;
+    const int first = std::max(0, sum - 400);
+    const int last = std::min(400, sum);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int x = first; x <= last; ++x)
+        reinterpret_cast<QRgb *>(bits + (sum - x) * stride)[x] |= colour;
+    return true;
+}
+
 void SegmentStamps::draw(QImage &image, std::span<const QPoint> polyline, QRgb colour,
                          std::vector<QLine> &unstamped)
 {

@@ -15,6 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
+// ORs colour into the pixels that QPainter, with a solid pen 1 pixel wide, no
+// transform and no antialiasing, sets for the line from (400, top) to
+// (0, top + 400) in a 401 x 401 RGB32 image of ratio 1: those of the line
+// that lie inside, however far it reaches outside. Returns false, drawing
+// nothing, for any other image.
+bool orFallingDiagonal(QImage &image, int top, QRgb colour);
+
 class SegmentStamps {
 public:
     // ORs colour into the pixels that QPainter, with a solid pen 2 pixels

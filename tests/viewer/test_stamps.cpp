@@ -106,3 +106,36 @@ TEST(SegmentStamps, OnlyRgb32AtRatioOne)
         EXPECT_EQ(*image, before);
     }
 }
+
+// Every falling diagonal the logarithmic gain line can be, from far below
+// the picture to far above it, against QPainter's own line.
+TEST(FallingDiagonal, SameAsQPainter)
+{
+    const QImage background = backgroundImage();
+    for (int top = -2600; top <= 400; ++top) {
+        QImage image = background.copy();
+        ASSERT_TRUE(orFallingDiagonal(image, top, kRed));
+        QImage expected = background.copy();
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+        painter.setPen(QPen(QColor(kRed), 1, Qt::SolidLine));
+        painter.drawLine(QPoint(400, top), QPoint(0, top + 400));
+        painter.end();
+        ASSERT_EQ(image, expected) << top;
+    }
+}
+
+TEST(FallingDiagonal, OnlyTheRgb32PlotImageAtRatioOne)
+{
+    QImage rgb888(401, 401, QImage::Format_RGB888);
+    QImage scaled(802, 802, QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(2.0);
+    QImage larger(402, 401, QImage::Format_RGB32);
+    for (QImage *image : {&rgb888, &scaled, &larger}) {
+        image->fill(Qt::black);
+        const QImage before = *image;
+        EXPECT_FALSE(orFallingDiagonal(*image, 0, kRed));
+        EXPECT_EQ(*image, before);
+    }
+}
