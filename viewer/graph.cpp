@@ -26,10 +26,6 @@ const QColor kSilver(192, 192, 192);
 const QColor kRed(255, 0, 0);
 const QColor kLime(0, 255, 0);
 const QColor kBlue(0, 0, 255);
-constexpr QRgb kBlack = 0xff000000;
-
-// Rows with more lit pixels than this are copied whole.
-constexpr size_t kFewLitPixels = 32;
 
 // Device pixels of a line that is width pixels wide at ratio 1.
 int deviceWidth(int width, qreal ratio)
@@ -130,56 +126,26 @@ PlotModes fastPlotModes(DisplayStyle style)
 }
 
 GraphPlot::GraphPlot()
-    : m_backgrounds{makeBackground(LinearStyle, 1.0), makeBackground(LogarithmicStyle, 1.0)}
+    : m_backgrounds{drawBackground(LinearStyle, 1.0), drawBackground(LogarithmicStyle, 1.0)}
 {
-}
-
-GraphPlot::Background GraphPlot::makeBackground(DisplayStyle style, qreal ratio)
-{
-    Background background{drawBackground(style, ratio), {}};
-    const QImage &image = background.image;
-    background.litColumns.resize(image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (row[x] != kBlack)
-                background.litColumns[y].push_back(x);
-    }
-    return background;
 }
 
 void GraphPlot::copyBackground(QImage &image, DisplayStyle style)
 {
     const qreal ratio = image.devicePixelRatio();
-    if (m_backgrounds[style].image.devicePixelRatio() != ratio) {
-        m_backgrounds[LinearStyle] = makeBackground(LinearStyle, ratio);
-        m_backgrounds[LogarithmicStyle] = makeBackground(LogarithmicStyle, ratio);
+    if (m_backgrounds[style].devicePixelRatio() != ratio) {
+        m_backgrounds[LinearStyle] = drawBackground(LinearStyle, ratio);
+        m_backgrounds[LogarithmicStyle] = drawBackground(LogarithmicStyle, ratio);
     }
-    const Background &background = m_backgrounds[style];
-    const QImage &source = background.image;
-    if (image.format() != source.format() || image.size() != source.size()) {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, source);
+    const QImage &background = m_backgrounds[style];
+    if (image.format() == background.format() && image.size() == background.size()
+        && image.bytesPerLine() == background.bytesPerLine()) {
+        std::memcpy(image.bits(), background.constBits(), background.sizeInBytes());
         return;
     }
-    // Black all over, then the lit pixels; rows with many of them, as the
-    // grid's, are copied whole.
-    image.fill(Qt::black);
-    const int width = source.width();
-    uchar *bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (int y = 0; y < source.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(bits + y * stride);
-        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        const std::vector<int> &lit = background.litColumns[y];
-        if (lit.size() > kFewLitPixels) {
-            std::memcpy(row, from, width * sizeof(QRgb));
-            continue;
-        }
-        for (int x : lit)
-            row[x] = from[x];
-    }
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, background);
 }
 
 void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle style)

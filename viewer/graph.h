@@ -56,17 +56,9 @@ private:
     // ORs, or draws in mode, the curve in m_points in a 2-pixel pen.
     void drawMerged(QImage &image, const QColor &colour, QPainter::CompositionMode mode);
 
-    // A background and, row by row, the columns where it is not black:
-    // filling a row and setting those few costs less than copying it.
-    struct Background {
-        QImage image;
-        std::vector<std::vector<int>> litColumns;
-    };
-    static Background makeBackground(DisplayStyle style, qreal ratio);
-
     // Per style: black fill, dotted grid, identity line and axis edges, at
     // the ratio of the last image drawn.
-    Background m_backgrounds[2];
+    QImage m_backgrounds[2];
     // The one point buffer, refilled for each curve.
     CurvePoints m_points;
     // The pixels of the coloured curves' segments, by shape.
