@@ -166,7 +166,10 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
     const bool falling = gain.from.x() == 400 && gain.to == gain.from + QPoint(-400, 400);
     const bool gainDrawn = modes.gainLine == QPainter::RasterOp_SourceOrDestination && falling
                            && orFallingDiagonal(image, gain.from.y(), kSilver.rgb());
-    {
+    fillTriSinPoints(m_points, settings, style);
+    const bool triSinDrawn = modes.triSin == QPainter::RasterOp_SourceOrDestination
+                             && m_triSins[style].draw(image, m_points, kSilver.rgb());
+    if (!gainDrawn || !triSinDrawn) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -177,10 +180,10 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
             painter.setCompositionMode(modes.gainLine);
             painter.drawLine(gain.from, gain.to);
         }
-
-        painter.setCompositionMode(modes.triSin);
-        fillTriSinPoints(m_points, settings, style);
-        painter.drawPolyline(m_points.data(), kCurvePointCount);
+        if (!triSinDrawn) {
+            painter.setCompositionMode(modes.triSin);
+            painter.drawPolyline(m_points.data(), kCurvePointCount);
+        }
     }
 
     // The coloured curves combine with everything under them.

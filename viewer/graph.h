@@ -63,6 +63,8 @@ private:
     CurvePoints m_points;
     // The pixels of the coloured curves' segments, by shape.
     SegmentStamps m_stamps;
+    // The pixels of the last TriSin curve, per style.
+    PolylineStamp m_triSins[2];
     // The segments of a curve left to QPainter.
     std::vector<QLine> m_painted;
 };

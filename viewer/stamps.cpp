@@ -32,6 +32,53 @@ bool orFallingDiagonal(QImage &image, int top, QRgb colour)
     return true;
 }
 
+bool PolylineStamp::draw(QImage &image, std::span<const QPoint> polyline, QRgb colour)
+{
+    if (image.format() != QImage::Format_RGB32 || image.devicePixelRatio() != 1.0)
+        return false;
+    if (!std::equal(polyline.begin(), polyline.end(), m_polyline.begin(), m_polyline.end())
+        || image.size() != m_imageSize) {
+        m_polyline.assign(polyline.begin(), polyline.end());
+        m_imageSize = image.size();
+        m_recorded = false;
+        return false;
+    }
+    if (!m_recorded) {
+        // Drawn in an image of the same size, clipped as the caller's is.
+        QImage scratch(m_imageSize, QImage::Format_RGB32);
+        scratch.fill(Qt::black);
+        {
+            QPainter painter(&scratch);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+            painter.setPen(QPen(Qt::white, 1, Qt::SolidLine));
+            painter.drawPolyline(m_polyline.data(), static_cast<int>(m_polyline.size()));
+        }
+        m_spans.clear();
+        const QRgb black = qRgb(0, 0, 0);
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+            for (int x = 0; x < scratch.width(); ++x) {
+                if (row[x] == black)
+                    continue;
+                const int first = x;
+                while (x + 1 < scratch.width() && row[x + 1] != black)
+                    ++x;
+                m_spans.push_back({y, first, x});
+            }
+        }
+        m_recorded = true;
+    }
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const Span &span : m_spans) {
+        auto *row = reinterpret_cast<QRgb *>(bits + span.y * stride);
+        for (int x = span.x0; x <= span.x1; ++x)
+            row[x] |= colour;
+    }
+    return true;
+}
+
 void SegmentStamps::draw(QImage &image, std::span<const QPoint> polyline, QRgb colour,
                          std::vector<QLine> &unstamped)
 {

@@ -22,6 +22,30 @@
 // nothing, for any other image.
 bool orFallingDiagonal(QImage &image, int top, QRgb colour);
 
+// The pixels that QPainter, with a solid pen 1 pixel wide, no transform and
+// no antialiasing, sets for a polyline in an RGB32 image of ratio 1, kept
+// while the same polyline comes again: the TriSin curve does not depend on
+// the boost, so it is drawn unchanged over and over.
+class PolylineStamp {
+public:
+    // ORs colour into the polyline's pixels. Returns false, drawing nothing,
+    // for another kind of image or when the polyline is new: the caller
+    // draws it then, and if it comes again it is recorded and stamped.
+    bool draw(QImage &image, std::span<const QPoint> polyline, QRgb colour);
+
+private:
+    struct Span {
+        int y;
+        int x0;
+        int x1;
+    };
+
+    std::vector<QPoint> m_polyline;
+    QSize m_imageSize;
+    bool m_recorded = false;
+    std::vector<Span> m_spans;
+};
+
 class SegmentStamps {
 public:
     // ORs colour into the pixels that QPainter, with a solid pen 2 pixels

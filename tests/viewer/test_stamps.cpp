@@ -139,3 +139,41 @@ TEST(FallingDiagonal, OnlyTheRgb32PlotImageAtRatioOne)
         EXPECT_EQ(*image, before);
     }
 }
+
+// A polyline is left to the caller when new and stamped when it comes
+// again, with QPainter's pixels, clipped as QPainter clips them.
+TEST(PolylineStamp, SameAsQPainterWhenRepeated)
+{
+    const QImage background = backgroundImage();
+    const std::vector<QPoint> polylines[] = {
+        {{0, 400}, {4, 389}, {8, 379}, {12, 371}, {16, 370}, {20, 366}},
+        {{400, 4}, {396, 8}, {392, 13}, {388, 15}, {384, 15}, {380, 40}},
+        {{380, 30}, {384, 12}, {388, -5}, {392, -40}, {396, -60}, {400, -200}},
+        {{4, 390}, {0, 395}, {-4, 430}, {100, 300}, {104, 200}},
+    };
+    PolylineStamp stamp;
+    for (const std::vector<QPoint> &polyline : polylines) {
+        SCOPED_TRACE(testing::Message() << "from " << polyline[0].x() << "," << polyline[0].y());
+        QImage expected = background.copy();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+            painter.setPen(QPen(QColor(kRed), 1, Qt::SolidLine));
+            painter.drawPolyline(polyline.data(), static_cast<int>(polyline.size()));
+        }
+        QImage image = background.copy();
+        EXPECT_FALSE(stamp.draw(image, polyline, kRed));
+        EXPECT_EQ(image, background);
+        for (int again = 0; again < 2; ++again) {
+            image = background.copy();
+            ASSERT_TRUE(stamp.draw(image, polyline, kRed));
+            EXPECT_EQ(image, expected);
+        }
+        // Another kind of image, even with the same polyline, is left alone.
+        QImage scaled(802, 802, QImage::Format_RGB32);
+        scaled.setDevicePixelRatio(2.0);
+        scaled.fill(Qt::black);
+        EXPECT_FALSE(stamp.draw(scaled, polyline, kRed));
+    }
+}
