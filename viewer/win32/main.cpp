@@ -1,0 +1,35 @@
+// Gainscope for Windows: the curve viewer's one window and its event loop.
+#include "mainwindow.h"
+#include "resource.h"
+
+#include <commctrl.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
+{
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (!registerMainFormClasses(instance))
+        return 1;
+
+    MainForm form;
+    HWND hwnd = createMainForm(instance, form);
+    if (!hwnd)
+        return 1;
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDA_MAINFORM));
+    ShowWindow(hwnd, show);
+    UpdateWindow(hwnd);
+    SetFocus(form.GraphPanel);
+
+    // F5 works wherever the focus is; the dialog manager then gives the
+    // window Tab, the arrow keys within the radio buttons and access keys.
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (TranslateAcceleratorW(hwnd, accelerators, &msg))
+            continue;
+        if (IsDialogMessageW(hwnd, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,42 @@
+// mainwindow.h - MainForm: the one window, its controls and their handlers.
+#pragma once
+
+#include "curves.h"
+#include "plot.h"
+
+#include <windows.h>
+
+// Everything the window owns; one record per window, reached through the
+// window's GWLP_USERDATA.
+struct MainForm {
+    HWND hwnd = nullptr;
+    HWND GraphPanel = nullptr;
+    HWND BoostTrackBar = nullptr;
+    HWND LimitTrackBar = nullptr;
+    HWND BoostValStaticText = nullptr;
+    HWND LimitValStaticText = nullptr;
+    HWND AutoCheckBox = nullptr;
+    HWND DStLinear = nullptr;
+    HWND DStLogarithmic = nullptr;
+    HWND tooltip = nullptr;
+
+    HFONT font = nullptr;
+    HFONT boldFont = nullptr;
+    // GraphImage's picture, 401 x 401.
+    HBITMAP plotBitmap = nullptr;
+
+    CurveSettings settings;
+    DisplayStyle displayStyle = LinearStyle;
+    // The control that had the focus when the window was last deactivated.
+    HWND focus = nullptr;
+    unsigned draws = 0;
+};
+
+// Registers the window classes of the main window and its panel.
+bool registerMainFormClasses(HINSTANCE instance);
+
+// Creates the main window for the record, centred on the screen, hidden.
+HWND createMainForm(HINSTANCE instance, MainForm &form);
+
+// GraphAction: redraws the plot now, before returning.
+void GraphActionExecute(MainForm &form);

@@ -1,0 +1,16 @@
+// valuetexts.h - the factors the sliders set and the texts shown beside them.
+//
+// Windows-free, so that the tests check them without a window.
+#pragma once
+
+#include <string>
+
+// The sliders stand upright with their minimum at the top while the factors
+// grow upwards: the factor is (minimum + maximum - position) / stepsPerUnit,
+// rounded once to a float.
+float sliderFactor(int minimum, int maximum, int position, int stepsPerUnit);
+
+// "3.0 ": one decimal, a blank after it.
+std::string boostValueText(float boost);
+// " 0.96": two decimals, a blank before them.
+std::string limitValueText(float limit);
