@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Runs Gainscope.exe under Wine in a real X server (Xvfb), sends it keys with
+# xdotool and reads the window's state back with gainscope_probe.exe after
+# each step.
+#
+#   gainscope_window_test.sh GAINSCOPE.EXE PROBE.EXE SCREENSHOT.png EMULATOR...
+#
+# EMULATOR is the cross build's emulator (wine-run and Wine). The screen as
+# the program starts is kept as SCREENSHOT.png. Exits 77 (skipped) without
+# Xvfb or xdotool.
+set -euo pipefail
+
+gainscope=$1
+probe=$2
+keep=$3
+shift 3
+emulator=("$@")
+
+fail() { printf 'gainscope_window_test: %s\n' "$*" >&2; exit 1; }
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "gainscope_window_test: $tool is not installed: skipped"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+# Ends a process this script started, and the Wine process under wine-run.
+stop() {
+  [ -n "$1" ] || return 0
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    kill "$child" 2>/dev/null || true
+  done
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+cleanup() {
+  stop "$app_pid"
+  stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number once it accepts
+# clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+
+"${emulator[@]}" "$gainscope" >"$work/gainscope.log" 2>&1 </dev/null &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Gainscope$' | head -n 1) \
+  || { cat "$work/gainscope.log" >&2; fail "no window titled Gainscope appeared"; }
+
+state() { "${emulator[@]}" "$probe" | tr -d '\r'; }
+draws() { sed -n 's/^draws=//p' <<<"$1"; }
+
+# Without a window manager Wine draws the frame itself, so the X window is
+# the whole window: it stands in the middle of the 1024 x 768 screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X" = $(( (1024 - WIDTH) / 2 )) ] && [ "$Y" = $(( (768 - HEIGHT) / 2 )) ] \
+  || fail "window ${WIDTH}x$HEIGHT at $X, $Y is not centred on the 1024 x 768 screen"
+
+# Waits until the window has painted once.
+for _ in $(seq 100); do
+  now=$(state)
+  [ "$(draws "$now")" -ge 1 ] && break
+  sleep 0.1
+done
+[ "$(draws "$now")" -ge 1 ] || fail "the window never painted its plot"
+xdotool windowfocus --sync "$window"
+
+# Each step sends KEYS, then waits until the probe shows every EXPECTED
+# line and at least N more plot draws (+N), and with =N exactly N more once
+# it does. A step's keys are taken in order, so "=1" after a key that must
+# draw nothing, followed by F5, shows that it drew nothing.
+failed=0
+step=0
+while IFS='|' read -r keys want expected; do
+  read -ra keys <<<"$keys"
+  [ ${#keys[@]} -gt 0 ] && [[ ${keys[0]} != \#* ]] || continue
+  read -ra expected <<<"$expected"
+  want=${want// /}
+  step=$((step + 1))
+  before=$(draws "$now")
+  xdotool key --clearmodifiers "${keys[@]}"
+  ok=0
+  for _ in $(seq 100); do
+    now=$(state)
+    missing=0
+    for word in "${expected[@]}"; do
+      grep -qxF -- "${word//\~/ }" <<<"$now" || missing=1
+    done
+    if [ $missing -eq 0 ] && [ "$(draws "$now")" -ge $(( before + ${want:1} )) ]; then
+      ok=1
+      break
+    fi
+    sleep 0.1
+  done
+  if [ $ok -eq 1 ] && [ "${want:0:1}" = "=" ] && [ "$(draws "$now")" -ne $(( before + ${want:1} )) ]; then
+    ok=0
+  fi
+  if [ $ok -eq 0 ]; then
+    printf 'gainscope_window_test: step %d (%s): expected %s and draws %s from %s; the window shows:\n%s\n' \
+      "$step" "${keys[*]}" "${expected[*]}" "$want" "$before" "$now" >&2
+    failed=1
+    break
+  fi
+  if [ $step -eq 1 ] && command -v import >/dev/null; then
+    import -silent -window root "png:$keep"
+  fi
+done <<'STEPS'
+# keys               | draws | expected lines ("~" stands for a blank)
+F5                   | =1    | client=673x465 frame=toolwindow,fixed,close focus=GraphPanel boost_text="3.0~" limit_text="~0.96" boost_position=180 limit_position=54 auto=checked style=linear
+# The panel has the focus: arrows and the space bar act on nothing.
+Down Right space F5  | =1    | focus=GraphPanel boost_position=180 limit_position=54 auto=checked style=linear
+alt+a                | +1    | focus=AutoCheckBox auto=unchecked
+alt+a                | +1    | auto=grayed
+alt+a                | +1    | auto=checked
+space                | +1    | auto=unchecked
+space space          | +2    | auto=checked
+alt+o                | +1    | focus=DStLogarithmic style=logarithmic
+# The selected style once more: no repaint.
+alt+o F5             | =1    | focus=DStLogarithmic style=logarithmic
+alt+i                | +1    | focus=DStLinear style=linear
+alt+b                | =0    | focus=BoostTrackBar
+Home                 | +1    | boost_position=10 boost_text="20.0~"
+End                  | +1    | boost_position=200 boost_text="1.0~"
+Prior                | +1    | boost_position=198 boost_text="1.2~"
+Up                   | +1    | boost_position=197 boost_text="1.3~"
+Next                 | +1    | boost_position=199 boost_text="1.1~"
+Down                 | +1    | boost_position=200 boost_text="1.0~" limit_text="~0.96"
+Tab                  | =0    | focus=LimitTrackBar
+End                  | +1    | limit_position=150 limit_text="~0.00"
+Home                 | +1    | limit_position=0 limit_text="~1.50"
+Next                 | +1    | limit_position=2 limit_text="~1.48"
+Down                 | +1    | limit_position=3 limit_text="~1.47" boost_text="1.0~"
+Tab                  | =0    | focus=DStLinear
+Tab                  | =0    | focus=AutoCheckBox
+Tab                  | =0    | focus=BoostTrackBar
+shift+Tab            | =0    | focus=AutoCheckBox
+shift+Tab            | =0    | focus=DStLinear
+alt+l                | =0    | focus=LimitTrackBar
+STEPS
+[ $failed -eq 0 ] || exit 1
+
+# Closing the window ends the program; the prefix's Wine server ends after
+# it, before the X server goes.
+"${emulator[@]}" "$probe" close || fail "the probe could not close the window"
+wait "$app_pid" || fail "Gainscope ended with status $?"
+app_pid=
+wineserver --wait || true
+printf 'gainscope_window_test: %d steps passed on %s; screenshot in %s\n' "$step" "$DISPLAY" "$keep"
