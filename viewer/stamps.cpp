@@ -14,6 +14,13 @@ namespace {
 // width and its square caps reach.
 constexpr int kMargin = 4;
 
+// QRect::contains() for a rectangle, but inline: it runs for every segment.
+bool liesInside(const QRect &r, const QRect &inside)
+{
+    return !r.isNull() && r.left() >= inside.left() && r.top() >= inside.top()
+           && r.right() <= inside.right() && r.bottom() <= inside.bottom();
+}
+
 } // namespace
 
 bool orFallingDiagonal(QImage &image, int top, QRgb colour)
@@ -98,7 +105,7 @@ void SegmentStamps::draw(QImage &image, std::span<const QPoint> polyline, QRgb c
         // Too long to lie inside at all: no stamp is kept for it.
         const bool fits = std::abs(offset.x()) < inside.width() && std::abs(offset.y()) < inside.height();
         const Stamp *s = fits ? &stamp(offset) : nullptr;
-        if (!s || !inside.contains(s->bounds.translated(start))) {
+        if (!s || !liesInside(s->bounds.translated(start), inside)) {
             unstamped.emplace_back(start, polyline[i + 1]);
             continue;
         }

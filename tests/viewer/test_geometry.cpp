@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,17 @@ TEST(Geometry, RoundsTiesToEven)
     EXPECT_EQ(roundPixel(3.5L), 4);
     EXPECT_EQ(roundPixel(-2.5L), -2);
     EXPECT_EQ(roundPixel(-752.4999L), -752);
+}
+
+// roundPixel is lrint without the call: the same for every value it meets.
+TEST(Geometry, RoundsAsLrint)
+{
+    std::vector<long double> values = {0.0L, -0.0L, 0.5L, 1.5L, -1.5L, 0.49999999999999999L,
+                                       400.5L, -2560.5L, 11600.0L, -11600.5L, 1e9L, -1e9L};
+    for (int i = -30000; i <= 30000; ++i)
+        values.push_back(i / 8.0L + 1e-3L * (i % 3));
+    for (long double v : values)
+        EXPECT_EQ(roundPixel(v), static_cast<int>(std::lrint(v))) << static_cast<double>(v);
 }
 
 TEST(Geometry, StartSettings)
