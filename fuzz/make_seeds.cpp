@@ -404,6 +404,21 @@ std::vector<Bytes> opsSeeds()
         math.op(Op::Convert).u8(c);
     math.op(Op::Version);
     s.push_back(math.bytes());
+
+    // A block long enough for the conversions' and scans' wide steps and
+    // their ends: 41 samples, full scale and beyond, NaN and signed zeros.
+    OpsInput wide(FileKind::Regular, 0, {});
+    wide.op(Op::LoadSamples).u8(41);
+    for (int i = 0; i < 41; ++i) {
+        const float v = i == 7 ? std::bit_cast<float>(0x7FC00000u)
+                        : i == 9 ? -0.0f
+                                 : static_cast<float>(i - 20) / 16.0f;
+        wide.u32(std::bit_cast<uint32_t>(v));
+    }
+    for (uint8_t c : {0xA4, 0xA5, 0xA6, 0xA7})
+        wide.op(Op::Convert).u8(c);
+    wide.op(Op::Range).u8(1);
+    s.push_back(wide.bytes());
     return s;
 }
 
