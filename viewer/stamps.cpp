@@ -21,6 +21,37 @@ bool liesInside(const QRect &r, const QRect &inside)
            && r.right() <= inside.right() && r.bottom() <= inside.bottom();
 }
 
+// The runs of pixels that are not black in scratch, relative to origin.
+std::vector<PixelSpan> litSpans(const QImage &scratch, QPoint origin)
+{
+    std::vector<PixelSpan> spans;
+    const QRgb black = qRgb(0, 0, 0);
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (row[x] == black)
+                continue;
+            const int first = x;
+            while (x + 1 < scratch.width() && row[x + 1] != black)
+                ++x;
+            spans.push_back({y - origin.y(), first - origin.x(), x - origin.x()});
+        }
+    }
+    return spans;
+}
+
+// ORs colour into the spans, their origin put at at.
+void orSpans(QImage &image, const std::vector<PixelSpan> &spans, QPoint at, QRgb colour)
+{
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (const PixelSpan &span : spans) {
+        auto *row = reinterpret_cast<QRgb *>(bits + (at.y() + span.y) * stride);
+        for (int x = at.x() + span.x0; x <= at.x() + span.x1; ++x)
+            row[x] |= colour;
+    }
+}
+
 } // namespace
 
 bool orFallingDiagonal(QImage &image, int top, QRgb colour)
@@ -61,28 +92,10 @@ bool PolylineStamp::draw(QImage &image, std::span<const QPoint> polyline, QRgb c
             painter.setPen(QPen(Qt::white, 1, Qt::SolidLine));
             painter.drawPolyline(m_polyline.data(), static_cast<int>(m_polyline.size()));
         }
-        m_spans.clear();
-        const QRgb black = qRgb(0, 0, 0);
-        for (int y = 0; y < scratch.height(); ++y) {
-            const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
-            for (int x = 0; x < scratch.width(); ++x) {
-                if (row[x] == black)
-                    continue;
-                const int first = x;
-                while (x + 1 < scratch.width() && row[x + 1] != black)
-                    ++x;
-                m_spans.push_back({y, first, x});
-            }
-        }
+        m_spans = litSpans(scratch, QPoint(0, 0));
         m_recorded = true;
     }
-    uchar *bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    for (const Span &span : m_spans) {
-        auto *row = reinterpret_cast<QRgb *>(bits + span.y * stride);
-        for (int x = span.x0; x <= span.x1; ++x)
-            row[x] |= colour;
-    }
+    orSpans(image, m_spans, QPoint(0, 0), colour);
     return true;
 }
 
@@ -97,8 +110,6 @@ void SegmentStamps::draw(QImage &image, std::span<const QPoint> polyline, QRgb c
         return;
     }
     const QRect inside = image.rect();
-    uchar *bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
     for (size_t i = 0; i + 1 < polyline.size(); ++i) {
         const QPoint start = polyline[i];
         const QPoint offset = polyline[i + 1] - start;
@@ -109,11 +120,7 @@ void SegmentStamps::draw(QImage &image, std::span<const QPoint> polyline, QRgb c
             unstamped.emplace_back(start, polyline[i + 1]);
             continue;
         }
-        for (const Span &span : s->spans) {
-            auto *row = reinterpret_cast<QRgb *>(bits + (start.y() + span.y) * stride);
-            for (int x = start.x() + span.x0; x <= start.x() + span.x1; ++x)
-                row[x] |= colour;
-        }
+        orSpans(image, s->spans, start, colour);
     }
 }
 
@@ -138,18 +145,8 @@ const SegmentStamps::Stamp &SegmentStamps::stamp(QPoint offset)
     }
 
     Stamp s;
-    const QRgb black = qRgb(0, 0, 0);
-    for (int y = 0; y < scratch.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
-        for (int x = 0; x < scratch.width(); ++x) {
-            if (row[x] == black)
-                continue;
-            const int first = x;
-            while (x + 1 < scratch.width() && row[x + 1] != black)
-                ++x;
-            s.spans.push_back({y - start.y(), first - start.x(), x - start.x()});
-            s.bounds |= QRect(QPoint(first, y) - start, QPoint(x, y) - start);
-        }
-    }
+    s.spans = litSpans(scratch, start);
+    for (const PixelSpan &span : s.spans)
+        s.bounds |= QRect(QPoint(span.x0, span.y), QPoint(span.x1, span.y));
     return m_stamps.emplace(key, std::move(s)).first->second;
 }

@@ -15,6 +15,13 @@
 #include <unordered_map>
 #include <vector>
 
+// Pixels from x0 to x1 of row y, all relative to some origin.
+struct PixelSpan {
+    int y;
+    int x0;
+    int x1;
+};
+
 // ORs colour into the pixels that QPainter, with a solid pen 1 pixel wide, no
 // transform and no antialiasing, sets for the line from (400, top) to
 // (0, top + 400) in a 401 x 401 RGB32 image of ratio 1: those of the line
@@ -34,16 +41,10 @@ public:
     bool draw(QImage &image, std::span<const QPoint> polyline, QRgb colour);
 
 private:
-    struct Span {
-        int y;
-        int x0;
-        int x1;
-    };
-
     std::vector<QPoint> m_polyline;
     QSize m_imageSize;
     bool m_recorded = false;
-    std::vector<Span> m_spans;
+    std::vector<PixelSpan> m_spans;
 };
 
 class SegmentStamps {
@@ -58,15 +59,10 @@ public:
               std::vector<QLine> &unstamped);
 
 private:
-    // Pixels from x0 to x1 of row y, all relative to the segment's start.
-    struct Span {
-        int y;
-        int x0;
-        int x1;
-    };
+    // The spans relative to the segment's start.
     struct Stamp {
         QRect bounds;
-        std::vector<Span> spans;
+        std::vector<PixelSpan> spans;
     };
 
     const Stamp &stamp(QPoint offset);
