@@ -2,7 +2,7 @@
 // state, one "name=value" line each, texts in double quotes:
 //   client=673x465  focus=GraphPanel  boost_text="3.0 "  limit_text=" 0.96"
 //   boost_position=180  limit_position=54  auto=checked  style=linear  draws=1
-//   frame=toolwindow,fixed,close
+//   frame=toolwindow,fixed,close  origin=175,159 (the client area's on the screen)
 // With "close" it asks the window to close instead. Exits 2 when no window
 // is found.
 #include "resource.h"
@@ -65,6 +65,9 @@ int main(int argc, char **argv)
     RECT client;
     GetClientRect(window, &client);
     std::printf("client=%ldx%ld\n", client.right - client.left, client.bottom - client.top);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("origin=%ld,%ld\n", origin.x, origin.y);
     // A fixed-size tool window with a close button only reads
     // "toolwindow,fixed,close"; any other frame adds what it has.
     const LONG style = GetWindowLongW(window, GWL_STYLE);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs Gainscope.exe under Wine in a real X server (Xvfb), sends it keys with
 # xdotool and reads the window's state back with gainscope_probe.exe after
-# each step.
+# each step; the axis labels of each display style are checked on the screen.
 #
 #   gainscope_window_test.sh GAINSCOPE.EXE PROBE.EXE SCREENSHOT.png EMULATOR...
 #
@@ -121,6 +121,8 @@ done <<'STEPS'
 F5                   | =1    | client=673x465 frame=toolwindow,fixed,close focus=GraphPanel boost_text="3.0~" limit_text="~0.96" boost_position=180 limit_position=54 auto=checked style=linear
 # The panel has the focus: arrows and the space bar act on nothing.
 Down Right space F5  | =1    | focus=GraphPanel boost_position=180 limit_position=54 auto=checked style=linear
+# F5 with Shift, Ctrl or Alt is no shortcut.
+shift+F5 ctrl+F5 alt+F5 F5 | =1 | focus=GraphPanel auto=checked
 alt+a                | +1    | focus=AutoCheckBox auto=unchecked
 alt+a                | +1    | auto=grayed
 alt+a                | +1    | auto=checked
@@ -150,6 +152,42 @@ shift+Tab            | =0    | focus=DStLinear
 alt+l                | =0    | focus=LimitTrackBar
 STEPS
 [ $failed -eq 0 ] || exit 1
+
+# The axis labels of the display style and no others: the pixels of a
+# label's box in the window's client area, on the black panel, are black
+# unless the label is drawn. LinXMinLabel stands below the plot,
+# LogXMinLabel above it.
+label_drawn() {
+  local origin x y
+  origin=$(sed -n 's/^origin=//p' <<<"$now")
+  x=$(( ${origin%,*} + $1 ))
+  y=$(( ${origin#*,} + $2 ))
+  [ "$(convert "$work/screen.png" -crop "37x13+$x+$y" txt:- | sed 1d | grep -cvF '(0,0,0)')" -gt 0 ]
+}
+if command -v import >/dev/null && command -v convert >/dev/null; then
+  for style in logarithmic linear; do
+    [ $style = logarithmic ] && key=alt+o || key=alt+i
+    xdotool key --clearmodifiers "$key"
+    for _ in $(seq 100); do
+      now=$(state)
+      grep -qx "style=$style" <<<"$now" && break
+      sleep 0.1
+    done
+    grep -qx "style=$style" <<<"$now" || fail "$key did not select $style"
+    want=yes,no
+    [ $style = logarithmic ] && want=no,yes
+    # The window paints a little after the state changes.
+    for _ in $(seq 50); do
+      import -silent -window root "png:$work/screen.png"
+      lin=no log=no
+      label_drawn 42 434 && lin=yes
+      label_drawn 42 18 && log=yes
+      [ "$lin,$log" = "$want" ] && break
+      sleep 0.1
+    done
+    [ "$lin,$log" = "$want" ] || fail "$style: linear labels drawn: $lin, logarithmic: $log"
+  done
+fi
 
 # Closing the window ends the program; the prefix's Wine server ends after
 # it, before the X server goes.
