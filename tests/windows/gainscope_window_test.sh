@@ -150,6 +150,8 @@ Tab                  | =0    | focus=BoostTrackBar
 shift+Tab            | =0    | focus=AutoCheckBox
 shift+Tab            | =0    | focus=DStLinear
 alt+l                | =0    | focus=LimitTrackBar
+# Access keys need Alt.
+a o F5               | =1    | focus=LimitTrackBar auto=checked style=linear
 STEPS
 [ $failed -eq 0 ] || exit 1
 

@@ -22,11 +22,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
 
     // F5 works wherever the focus is; the dialog manager then gives the
     // window Tab, the arrow keys within the radio buttons and access keys.
+    // It never sees plain characters, which it would take for access keys
+    // too: those need Alt.
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (TranslateAcceleratorW(hwnd, accelerators, &msg))
             continue;
-        if (IsDialogMessageW(hwnd, &msg))
+        if (msg.message != WM_CHAR && IsDialogMessageW(hwnd, &msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

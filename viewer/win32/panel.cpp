@@ -68,10 +68,9 @@ LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         break;
     }
     case WM_GETDLGCODE:
-        // The panel holds the start focus and ignores the keys: arrows and
-        // characters must not move the focus or click a control through the
-        // dialog manager, while Alt+key access keys still work.
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        // The panel holds the start focus and ignores the keys: the arrows
+        // must not move the focus through the dialog manager.
+        return DLGC_WANTARROWS;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hwnd, &ps);
