@@ -1,6 +1,8 @@
 // The stamps are QPainter's own pixels: a scratch image a few pixels larger
 // than the segment all round, so that nothing is clipped, the segment drawn
 // into it as the plot draws it, and the pixels it set read back row by row.
+// A whole polyline is drawn into an image of the caller's size instead, so
+// that it is clipped the same way.
 #include "stamps.h"
 
 #include <QPainter>

@@ -1,10 +1,12 @@
-// stamps.h - the pixels of the plot's thick curve segments, kept by shape.
+// stamps.h - QPainter's pixels for the plot's lines, set without QPainter.
 //
 // A coloured curve is 100 short segments in a 2-pixel pen, ORed into the
 // picture. QPainter spends far more on setting each of them up than on its
 // few pixels. Those pixels depend only on the segment's offset from its
 // start, wherever it lies inside the image, so each shape is drawn by
 // QPainter once, into a scratch image, and kept as row spans to be ORed in.
+// The TriSin curve is kept whole while it stays the same, and the
+// logarithmic gain line is a diagonal whose pixels are plain.
 #pragma once
 
 #include <QImage>
