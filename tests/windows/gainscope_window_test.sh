@@ -149,6 +149,9 @@ Tab                  | =0    | focus=AutoCheckBox
 Tab                  | =0    | focus=BoostTrackBar
 shift+Tab            | =0    | focus=AutoCheckBox
 shift+Tab            | =0    | focus=DStLinear
+# The arrows move within the two radio buttons and select as they go.
+Right                | +1    | focus=DStLogarithmic style=logarithmic
+Down                 | +1    | focus=DStLinear style=linear
 alt+l                | =0    | focus=LimitTrackBar
 # Access keys need Alt.
 a o F5               | =1    | focus=LimitTrackBar auto=checked style=linear
