@@ -30,13 +30,12 @@ for p in $packages; do
 done
 
 echo "== gainscope shows its window"
-display=:97
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-DISPLAY=$display gainscope &
+. "$src/tests/support/xvfb.sh"
+start_xvfb "$work" 1024x768
+xvfb=$xvfb_pid
+gainscope &
 app=$!
-window=$(DISPLAY=$display timeout 30 xdotool search --sync --name '^Gainscope$' | head -n 1) || true
+window=$(timeout 30 xdotool search --sync --name '^Gainscope$' | head -n 1) || true
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 [ -n "$window" ] || fail "no Gainscope window appeared"

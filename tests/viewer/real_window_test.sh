@@ -42,21 +42,7 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# Starts an X server with one screen of the size $1 (WIDTHxHEIGHT). Xvfb
-# picks a free display itself and writes its number once it accepts clients.
-start_server() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  local _
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb gave no display number"
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-}
+source "$(dirname "$0")/../support/xvfb.sh"
 
 # Starts openbox and waits until it manages the screen: it names itself on
 # the root window.
@@ -93,7 +79,7 @@ frame_geometry() {
   FRAME_HEIGHT=$(sed -n 's/.*Height: *//p' <<<"$info")
 }
 
-start_server 1024x768
+start_xvfb "$work" 1024x768
 start_app
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" = 673 ] && [ "$HEIGHT" = 465 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 673x465"
@@ -173,7 +159,7 @@ stop "$xvfb_pid"
 # At scale 2 the window is wider than a 1280 x 1024 screen: it starts at the
 # screen's left edge, never beyond it, and the plot is drawn at the screen's
 # resolution.
-start_server 1280x1024
+start_xvfb "$work" 1280x1024
 start_window_manager
 start_app QT_SCALE_FACTOR=2
 settle
@@ -187,7 +173,7 @@ stop "$wm_pid"
 stop "$xvfb_pid"
 
 # The whole window at scale 2, on a screen it fits on.
-start_server 1600x1200
+start_xvfb "$work" 1600x1200
 start_window_manager
 start_app QT_SCALE_FACTOR=2
 settle
