@@ -6,11 +6,36 @@
 // each function's range first, then inputs spread over it.
 #pragma once
 
+#include "Plenvox.h"
+
 #include <cstdint>
 
 namespace math_table {
 
 enum class Math { dB, dB1, TanH, ArTanH };
+
+// The export of each function, and its name.
+inline float exported(Math function, float x)
+{
+    switch (function) {
+    case Math::dB: return dB(x);
+    case Math::dB1: return dB1(x);
+    case Math::TanH: return TanH(x);
+    case Math::ArTanH: return ArTanH(x);
+    }
+    return 0.0f;
+}
+
+inline const char *name(Math function)
+{
+    switch (function) {
+    case Math::dB: return "dB";
+    case Math::dB1: return "dB1";
+    case Math::TanH: return "TanH";
+    case Math::ArTanH: return "ArTanH";
+    }
+    return "?";
+}
 
 struct Case {
     Math function;

@@ -22,6 +22,7 @@
 #include <cfenv>
 #include <chrono>
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,20 +48,6 @@ const Function kFunctions[] = {
     {"TanH", TanH, extended_reference::TanH, extended_reference::TanHValue},
     {"ArTanH", ArTanH, extended_reference::ArTanH, extended_reference::ArTanHValue},
 };
-
-uint32_t toBits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float fromBits(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
 
 // An input and how far its extended result lies from the nearest midpoint
 // between floats, in units of the float spacing there.
@@ -138,7 +125,7 @@ void work(Shared &s)
         const uint64_t to = std::min(from + kChunk, s.end);
         uint64_t differences = 0, flagExcess = 0;
         for (uint64_t i = from; i < to; ++i) {
-            const float x = fromBits(static_cast<uint32_t>(i));
+            const float x = std::bit_cast<float>(static_cast<uint32_t>(i));
             if (s.flags)
                 std::feclearexcept(FE_ALL_EXCEPT);
             const float expected = fn.extended(x);
@@ -147,14 +134,14 @@ void work(Shared &s)
                 std::feclearexcept(FE_ALL_EXCEPT);
             const float got = fn.exported(x);
             const int gotFlags = s.flags ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
-            const bool bitsDiffer = toBits(got) != toBits(expected);
+            const bool bitsDiffer = std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(expected);
             const bool flagsExceed = (gotFlags & ~expectedFlags) != 0;
             differences += bitsDiffer;
             flagExcess += flagsExceed;
             if (bitsDiffer || flagsExceed) {
                 std::lock_guard<std::mutex> g(s.lock);
                 if (s.kept.size() < kDifferencesKept)
-                    s.kept.push_back({static_cast<uint32_t>(i), toBits(got), toBits(expected),
+                    s.kept.push_back({static_cast<uint32_t>(i), std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected),
                                       gotFlags, expectedFlags});
             }
             if (s.hardCases) {
@@ -230,13 +217,13 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
               [](const Difference &a, const Difference &b) { return a.input < b.input; });
     for (const Difference &d : s.kept)
         std::printf("  %s(%a) [0x%08X]: gave 0x%08X flags %s, extended 0x%08X flags %s\n", fn.name,
-                    static_cast<double>(fromBits(d.input)), d.input, d.got,
+                    static_cast<double>(std::bit_cast<float>(d.input)), d.input, d.got,
                     flagNames(d.gotFlags).c_str(), d.expected, flagNames(d.expectedFlags).c_str());
     if (!s.hard.empty()) {
         std::printf("  closest to a midpoint between floats:\n");
         for (const Hard &h : s.hard)
             std::printf("    0x%08X  %-16.9g distance %.3g of the float spacing\n", h.input,
-                        static_cast<double>(fromBits(h.input)), h.distance);
+                        static_cast<double>(std::bit_cast<float>(h.input)), h.distance);
     }
     std::fflush(stdout);
     return s.differences.load() == 0 && s.flagExcess.load() == 0;

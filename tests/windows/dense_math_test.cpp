@@ -11,38 +11,15 @@
 #include <float.h>
 
 #include <cfenv>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
 
+using math_table::exported;
 using math_table::Math;
-
-uint32_t toBits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-float fromBits(uint32_t u)
-{
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-float exported(Math function, float x)
-{
-    switch (function) {
-    case Math::dB: return dB(x);
-    case Math::dB1: return dB1(x);
-    case Math::TanH: return TanH(x);
-    case Math::ArTanH: return ArTanH(x);
-    }
-    return 0.0f;
-}
+using math_table::name;
 
 float extended(Math function, float x)
 {
@@ -55,17 +32,6 @@ float extended(Math function, float x)
     return 0.0f;
 }
 
-const char *name(Math function)
-{
-    switch (function) {
-    case Math::dB: return "dB";
-    case Math::dB1: return "dB1";
-    case Math::TanH: return "TanH";
-    case Math::ArTanH: return "ArTanH";
-    }
-    return "?";
-}
-
 const Math kAll[] = {Math::dB, Math::dB1, Math::TanH, Math::ArTanH};
 
 // Compares the export with the extended evaluation on the given inputs and
@@ -75,9 +41,9 @@ void expectSame(Math function, const std::vector<uint32_t> &inputs)
     int reported = 0;
     size_t differing = 0;
     for (uint32_t in : inputs) {
-        const float x = fromBits(in);
-        const uint32_t got = toBits(exported(function, x));
-        const uint32_t want = toBits(extended(function, x));
+        const float x = std::bit_cast<float>(in);
+        const uint32_t got = std::bit_cast<uint32_t>(exported(function, x));
+        const uint32_t want = std::bit_cast<uint32_t>(extended(function, x));
         if (got == want)
             continue;
         ++differing;
@@ -93,7 +59,7 @@ void expectSame(Math function, const std::vector<uint32_t> &inputs)
 TEST(DenseMath, ExtendedEvaluationGivesTheTableBits)
 {
     for (const auto &c : math_table::kCases)
-        EXPECT_EQ(toBits(extended(c.function, fromBits(c.input))), c.expected)
+        EXPECT_EQ(std::bit_cast<uint32_t>(extended(c.function, std::bit_cast<float>(c.input))), c.expected)
             << name(c.function) << " of bits " << std::hex << c.input;
 }
 
