@@ -47,25 +47,25 @@ TEST(Geometry, StartSettings)
     for (const NamedCurve &c : kCurves) {
         SCOPED_TRACE(c.name);
         const CurvePoints linear = curvePointsOf(c.curve, s, LinearStyle);
-        EXPECT_EQ(linear.front(), QPoint(0, 400));
-        EXPECT_EQ(linear.back(), QPoint(400, 16));
-        EXPECT_EQ(curvePointsOf(c.curve, s, LogarithmicStyle).front(), QPoint(400, 4));
+        EXPECT_EQ(linear.front(), (PlotPoint{0, 400}));
+        EXPECT_EQ(linear.back(), (PlotPoint{400, 16}));
+        EXPECT_EQ(curvePointsOf(c.curve, s, LogarithmicStyle).front(), (PlotPoint{400, 4}));
     }
 
     const GainLine linear = gainLinePoints(s, LinearStyle);
-    EXPECT_EQ(linear.from, QPoint(0, 400));
-    EXPECT_EQ(linear.to, QPoint(400, -752));
+    EXPECT_EQ(linear.from, (PlotPoint{0, 400}));
+    EXPECT_EQ(linear.to, (PlotPoint{400, -752}));
     const GainLine log = gainLinePoints(s, LogarithmicStyle);
-    EXPECT_EQ(log.from, QPoint(400, -92));
-    EXPECT_EQ(log.to, QPoint(0, 308));
+    EXPECT_EQ(log.from, (PlotPoint{400, -92}));
+    EXPECT_EQ(log.to, (PlotPoint{0, 308}));
 }
 
 TEST(Geometry, StartFactorsUnnormalised)
 {
     const CurveSettings s{3.0f, 0.96f, cbUnchecked};
     // In the order of kCurves.
-    const QPoint linearLast[] = {{400, 23}, {400, 18}, {400, 67}, {400, 112}};
-    const QPoint logFirst[] = {{400, 5}, {400, 4}, {400, 16}, {400, 29}};
+    const PlotPoint linearLast[] = {{400, 23}, {400, 18}, {400, 67}, {400, 112}};
+    const PlotPoint logFirst[] = {{400, 5}, {400, 4}, {400, 16}, {400, 29}};
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(kCurves[k].name);
         EXPECT_EQ(curvePointsOf(kCurves[k].curve, s, LinearStyle).back(), linearLast[k]);
@@ -79,27 +79,27 @@ TEST(Geometry, ZeroLimitLiesOnTheBottomRowOrBelow)
         const CurveSettings s{3.0f, 0.0f, state};
         for (const NamedCurve &c : kCurves) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(state));
-            for (const QPoint &p : curvePointsOf(c.curve, s, LinearStyle))
-                EXPECT_EQ(p.y(), 400);
-            for (const QPoint &p : curvePointsOf(c.curve, s, LogarithmicStyle))
-                EXPECT_EQ(p.y(), 2560);
+            for (const PlotPoint &p : curvePointsOf(c.curve, s, LinearStyle))
+                EXPECT_EQ(p.y, 400);
+            for (const PlotPoint &p : curvePointsOf(c.curve, s, LogarithmicStyle))
+                EXPECT_EQ(p.y, 2560);
         }
         const GainLine linear = gainLinePoints(s, LinearStyle);
-        EXPECT_EQ(linear.from, QPoint(0, 400));
-        EXPECT_EQ(linear.to, QPoint(400, 400));
+        EXPECT_EQ(linear.from, (PlotPoint{0, 400}));
+        EXPECT_EQ(linear.to, (PlotPoint{400, 400}));
         const GainLine log = gainLinePoints(s, LogarithmicStyle);
-        EXPECT_EQ(log.from, QPoint(400, 2560));
-        EXPECT_EQ(log.to, QPoint(0, 2960));
+        EXPECT_EQ(log.from, (PlotPoint{400, 2560}));
+        EXPECT_EQ(log.to, (PlotPoint{0, 2960}));
     }
 }
 
 TEST(Geometry, HighestGainEndsFarAboveTheTop)
 {
     const CurveSettings s{20.0f, 1.5f, cbUnchecked};
-    EXPECT_EQ(gainLinePoints(s, LinearStyle).to, QPoint(400, -11600));
+    EXPECT_EQ(gainLinePoints(s, LinearStyle).to, (PlotPoint{400, -11600}));
     // dB(30) = 29.542425 dB.
-    EXPECT_EQ(gainLinePoints(s, LogarithmicStyle).from, QPoint(400, -295));
-    EXPECT_EQ(gainLinePoints(s, LogarithmicStyle).to, QPoint(0, 105));
+    EXPECT_EQ(gainLinePoints(s, LogarithmicStyle).from, (PlotPoint{400, -295}));
+    EXPECT_EQ(gainLinePoints(s, LogarithmicStyle).to, (PlotPoint{0, 105}));
 }
 
 TEST(Geometry, PointsAreFourPixelsApart)
@@ -108,7 +108,7 @@ TEST(Geometry, PointsAreFourPixelsApart)
     for (DisplayStyle style : kStyles) {
         const CurvePoints points = curvePointsOf(TanhCurve, s, style);
         for (int i = 0; i < kCurvePointCount; ++i)
-            EXPECT_EQ(points[i].x(), style == LinearStyle ? 4 * i : 400 - 4 * i);
+            EXPECT_EQ(points[i].x, style == LinearStyle ? 4 * i : 400 - 4 * i);
     }
     // Point 50 is half scale, or -20 dB.
     EXPECT_EQ(curveX(50, LinearStyle), 200);
@@ -131,8 +131,8 @@ TEST(Geometry, LogarithmicPointsIgnoreTheSignOfTheInput)
                 for (int i = 0; i < kCurvePointCount; ++i) {
                     const float x = curveInput(i, LogarithmicStyle);
                     SCOPED_TRACE(std::string(c.name) + " point " + std::to_string(i));
-                    EXPECT_EQ(curveY(c.curve(s, -x), LogarithmicStyle), points[i].y());
-                    EXPECT_EQ(curveY(c.curve(s, x), LogarithmicStyle), points[i].y());
+                    EXPECT_EQ(curveY(c.curve(s, -x), LogarithmicStyle), points[i].y);
+                    EXPECT_EQ(curveY(c.curve(s, x), LogarithmicStyle), points[i].y);
                 }
             }
         }

@@ -95,10 +95,7 @@ void FormCreate(MainForm &form)
     form.settings.LimitFactor = 0.96f;
     form.settings.AutoLimit = cbChecked;
     form.displayStyle = LinearStyle;
-    HDC screen = GetDC(nullptr);
-    form.plotBitmap = CreateCompatibleBitmap(screen, kGraphImageRect.right - kGraphImageRect.left,
-                                             kGraphImageRect.bottom - kGraphImageRect.top);
-    ReleaseDC(nullptr, screen);
+    form.plotBitmap = newPlotBitmap();
 }
 
 // The factor a slider stands for, from its range and position.

@@ -22,7 +22,7 @@ struct MainForm {
 
     HFONT font = nullptr;
     HFONT boldFont = nullptr;
-    // GraphImage's picture, 401 x 401.
+    // GraphImage's picture, 401 x 401 (newPlotBitmap).
     HBITMAP plotBitmap = nullptr;
 
     CurveSettings settings;

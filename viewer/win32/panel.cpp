@@ -33,7 +33,7 @@ void showPlot(HDC hdc, MainForm &form)
     const int height = kGraphImageRect.bottom - kGraphImageRect.top;
     HDC plotDC = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(plotDC, form.plotBitmap);
-    drawPlot(plotDC, width, height, form.settings, form.displayStyle);
+    drawPlot(plotDC, form.settings, form.displayStyle);
     BitBlt(hdc, kGraphImageRect.left, kGraphImageRect.top, width, height, plotDC, 0, 0, SRCCOPY);
     SelectObject(plotDC, old);
     DeleteDC(plotDC);

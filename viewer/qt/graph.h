@@ -13,6 +13,7 @@
 #include <QLine>
 #include <QPainter>
 
+#include <array>
 #include <vector>
 
 constexpr int kGraphSize = 401;
@@ -59,8 +60,10 @@ private:
     // Per style: black fill, dotted grid, identity line and axis edges, at
     // the ratio of the last image drawn.
     QImage m_backgrounds[2];
-    // The one point buffer, refilled for each curve.
-    CurvePoints m_points;
+    // The one point buffer, refilled for each curve, and its points as
+    // QPainter and the stamps take them.
+    CurvePoints m_curve;
+    std::array<QPoint, kCurvePointCount> m_points;
     // The pixels of the coloured curves' segments, by shape.
     SegmentStamps m_stamps;
     // The pixels of the last TriSin curve, per style.

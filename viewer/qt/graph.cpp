@@ -99,6 +99,17 @@ QImage drawBackground(DisplayStyle style, qreal ratio)
     return image;
 }
 
+QPoint toQPoint(PlotPoint p)
+{
+    return QPoint(p.x, p.y);
+}
+
+void toQPoints(const CurvePoints &points, std::array<QPoint, kCurvePointCount> &qPoints)
+{
+    for (int i = 0; i < kCurvePointCount; ++i)
+        qPoints[i] = toQPoint(points[i]);
+}
+
 } // namespace
 
 QImage newPlotImage(qreal ratio)
@@ -163,10 +174,13 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
     // and its pixels are plain; as an OR they are set directly. Both it and
     // the TriSin curve are silver, so their order does not show.
     const GainLine gain = gainLinePoints(settings, style);
-    const bool falling = gain.from.x() == 400 && gain.to == gain.from + QPoint(-400, 400);
+    const QPoint gainFrom = toQPoint(gain.from);
+    const QPoint gainTo = toQPoint(gain.to);
+    const bool falling = gainFrom.x() == 400 && gainTo == gainFrom + QPoint(-400, 400);
     const bool gainDrawn = modes.gainLine == QPainter::RasterOp_SourceOrDestination && falling
-                           && orFallingDiagonal(image, gain.from.y(), kSilver.rgb());
-    fillTriSinPoints(m_points, settings, style);
+                           && orFallingDiagonal(image, gainFrom.y(), kSilver.rgb());
+    fillTriSinPoints(m_curve, settings, style);
+    toQPoints(m_curve, m_points);
     const bool triSinDrawn = modes.triSin == QPainter::RasterOp_SourceOrDestination
                              && m_triSins[style].draw(image, m_points, kSilver.rgb());
     if (!gainDrawn || !triSinDrawn) {
@@ -178,7 +192,7 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
         painter.setPen(plotPen(kSilver, 1, ratio));
         if (!gainDrawn) {
             painter.setCompositionMode(modes.gainLine);
-            painter.drawLine(gain.from, gain.to);
+            painter.drawLine(gainFrom, gainTo);
         }
         if (!triSinDrawn) {
             painter.setCompositionMode(modes.triSin);
@@ -192,7 +206,8 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
         QColor colour;
     } merged[] = {{tanhCurveValues, kRed}, {arcTanCurveValues, kLime}, {ratioCurveValues, kBlue}};
     for (const auto &m : merged) {
-        fillCurvePoints(m_points, m.curve, settings, style);
+        fillCurvePoints(m_curve, m.curve, settings, style);
+        toQPoints(m_curve, m_points);
         drawMerged(image, m.colour, modes.curves);
     }
 }

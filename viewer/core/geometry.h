@@ -6,9 +6,8 @@
 
 #include "curves.h"
 
-#include <QPoint>
-
 #include <array>
+#include <ostream>
 
 enum DisplayStyle { LinearStyle = 0, LogarithmicStyle = 1 };
 
@@ -19,14 +18,27 @@ constexpr DisplayStyle kStartStyle = LinearStyle;
 // Points of one curve: 1 % of full scale (linear) or 0.4 dB (logarithmic)
 // apart, 4 pixels apart horizontally.
 constexpr int kCurvePointCount = 101;
-using CurvePoints = std::array<QPoint, kCurvePointCount>;
+
+// A pixel of the plot, or a point beyond its edges, where lines are clipped.
+struct PlotPoint {
+    int x;
+    int y;
+    friend bool operator==(PlotPoint, PlotPoint) = default;
+};
+
+inline std::ostream &operator<<(std::ostream &out, PlotPoint p)
+{
+    return out << '(' << p.x << ", " << p.y << ')';
+}
+
+using CurvePoints = std::array<PlotPoint, kCurvePointCount>;
 
 using CurveFunction = float (*)(const CurveSettings &, float);
 
 // The straight line output = B * L * input.
 struct GainLine {
-    QPoint from;
-    QPoint to;
+    PlotPoint from;
+    PlotPoint to;
 };
 
 // Round to nearest, ties to even (the default rounding mode, which nothing

@@ -49,7 +49,7 @@ const PointTable &triSins(DisplayStyle style)
 void fillPoints(CurvePoints &points, const PointTable &outputs, DisplayStyle style)
 {
     for (int i = 0; i < kCurvePointCount; ++i)
-        points[i] = QPoint(curveX(i, style), curveY(outputs[i], style));
+        points[i] = {curveX(i, style), curveY(outputs[i], style)};
 }
 
 } // namespace
@@ -115,11 +115,11 @@ GainLine gainLinePoints(const CurveSettings &settings, DisplayStyle style)
 {
     if (style == LinearStyle) {
         const long double gain = 400.0L * settings.BoostFactor * settings.LimitFactor;
-        return {QPoint(0, 400), QPoint(400, 400 - roundPixel(gain))};
+        return {{0, 400}, {400, 400 - roundPixel(gain)}};
     }
     // A 45-degree line, g dB above the identity line.
     const long double product = static_cast<long double>(settings.BoostFactor) * settings.LimitFactor;
     const float g = dB(static_cast<float>(product));
     const int shift = roundPixel(10.0L * g);
-    return {QPoint(400, -shift), QPoint(0, 400 - shift)};
+    return {{400, -shift}, {0, 400 - shift}};
 }

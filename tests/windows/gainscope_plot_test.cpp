@@ -1,0 +1,293 @@
+// Gainscope's plot as GDI draws it off-screen: the curves' points where the
+// geometry puts them, the lines in their colours, and the coloured curves
+// ORed over everything under them.
+#include "plot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF, kSilver = 0xC0C0C0, kGray = 0x808080;
+constexpr std::uint32_t kRed = 0xFF0000, kLime = 0x00FF00, kBlue = 0x0000FF;
+
+// A plot bitmap selected into a memory DC.
+class Picture {
+public:
+    Picture() : m_dc(CreateCompatibleDC(nullptr)), m_bitmap(newPlotBitmap(&m_bits))
+    {
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    ~Picture()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+
+    bool valid() const { return m_dc && m_bits; }
+    HDC dc() const { return m_dc; }
+
+    void draw(const CurveSettings &settings, DisplayStyle style)
+    {
+        drawPlot(m_dc, settings, style);
+        GdiFlush();
+    }
+    std::uint32_t at(PlotPoint p) const { return m_bits[p.y * kPlotSize + p.x] & 0xFFFFFF; }
+
+private:
+    HDC m_dc;
+    std::uint32_t *m_bits = nullptr;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+};
+
+bool inside(PlotPoint p)
+{
+    return p.x >= 0 && p.x < kPlotSize && p.y >= 0 && p.y < kPlotSize;
+}
+
+bool hasBits(std::uint32_t pixel, std::uint32_t colour)
+{
+    return (pixel & colour) == colour;
+}
+
+struct Curve {
+    const char *name;
+    CurveValues values;
+    std::uint32_t colour;
+};
+
+const Curve kColoured[] = {
+    {"TanhCurve", tanhCurveValues, kRed},
+    {"ArcTanCurve", arcTanCurveValues, kLime},
+    {"RatioCurve", ratioCurveValues, kBlue},
+};
+
+CurvePoints pointsOf(const Curve &curve, const CurveSettings &s, DisplayStyle style)
+{
+    CurvePoints points;
+    fillCurvePoints(points, curve.values, s, style);
+    return points;
+}
+
+// Distance from p to the nearest segment of the polyline.
+double distance(PlotPoint p, const CurvePoints &polyline)
+{
+    double nearest = INFINITY;
+    for (int i = 0; i + 1 < kCurvePointCount; ++i) {
+        const double ax = polyline[i].x, ay = polyline[i].y;
+        const double dx = polyline[i + 1].x - ax, dy = polyline[i + 1].y - ay;
+        const double length2 = dx * dx + dy * dy;
+        const double t = length2 == 0 ? 0 : std::clamp(((p.x - ax) * dx + (p.y - ay) * dy) / length2, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(p.x - (ax + t * dx), p.y - (ay + t * dy)));
+    }
+    return nearest;
+}
+
+const CurveSettings kSettings[] = {
+    {3.0f, 0.96f, cbChecked}, {3.0f, 0.96f, cbUnchecked}, {3.0f, 0.96f, cbGrayed},
+    {1.0f, 1.0f, cbUnchecked}, {1.0f, 0.5f, cbChecked}, {20.0f, 1.5f, cbUnchecked},
+    {20.0f, 0.05f, cbGrayed}, {7.5f, 0.0f, cbChecked}, {1.7f, 1.23f, cbGrayed},
+};
+const DisplayStyle kStyles[] = {LinearStyle, LogarithmicStyle};
+
+class PlotTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(picture.valid()); }
+    Picture picture;
+};
+
+TEST_F(PlotTest, StartValuesAtTheListedPoints)
+{
+    const CurveSettings start;
+    picture.draw(start, LinearStyle);
+    // Every curve and the identity, gain and axis lines start at the origin;
+    // the three coloured curves end together.
+    EXPECT_EQ(picture.at({0, 400}), kWhite);
+    EXPECT_EQ(picture.at({400, 16}), kWhite);
+    picture.draw(start, LogarithmicStyle);
+    EXPECT_EQ(picture.at({400, 4}), kWhite);
+
+    // Unchecked, the curves end (linear) and start (logarithmic) apart.
+    const CurveSettings unchecked{3.0f, 0.96f, cbUnchecked};
+    const PlotPoint linearLast[] = {{400, 18}, {400, 67}, {400, 112}};
+    const PlotPoint logFirst[] = {{400, 4}, {400, 16}, {400, 29}};
+    picture.draw(unchecked, LinearStyle);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(hasBits(picture.at(linearLast[c]), kColoured[c].colour)) << kColoured[c].name;
+    picture.draw(unchecked, LogarithmicStyle);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(hasBits(picture.at(logFirst[c]), kColoured[c].colour)) << kColoured[c].name;
+}
+
+// Each point of each curve that falls inside the bitmap shows the curve's
+// colour: the coloured ones all their channels, the silver one (which the
+// coloured ones may cross) at least silver. GDI leaves out the last pixel of
+// a 1-pixel line, so the TriSin curve's last point is not among them.
+TEST_F(PlotTest, CurvePointsInTheirColours)
+{
+    for (const CurveSettings &s : kSettings)
+        for (DisplayStyle style : kStyles) {
+            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
+                                            << " state " << s.AutoLimit << " style " << style);
+            picture.draw(s, style);
+            for (const Curve &curve : kColoured)
+                for (PlotPoint p : pointsOf(curve, s, style))
+                    if (inside(p)) {
+                        EXPECT_TRUE(hasBits(picture.at(p), curve.colour)) << curve.name << " at " << p;
+                    }
+            CurvePoints triSin;
+            fillTriSinPoints(triSin, s, style);
+            for (int i = 0; i + 1 < kCurvePointCount; ++i)
+                if (inside(triSin[i])) {
+                    EXPECT_TRUE(hasBits(picture.at(triSin[i]), kSilver)) << "TriSinCurve at " << triSin[i];
+                }
+        }
+}
+
+// The identity line, the axis edges and the visible part of the gain line are
+// silver or lighter; the grid between them is grey dots on black.
+TEST_F(PlotTest, LinesAndGrid)
+{
+    for (const CurveSettings &s : kSettings)
+        for (DisplayStyle style : kStyles) {
+            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
+                                            << " state " << s.AutoLimit << " style " << style);
+            picture.draw(s, style);
+            const int edgeX = style == LinearStyle ? 0 : 400;
+            const int edgeY = style == LinearStyle ? 400 : 0;
+            for (int i = 0; i < 400; ++i) {
+                EXPECT_TRUE(hasBits(picture.at({i, 400 - i}), kSilver)) << "identity line at " << i;
+                EXPECT_TRUE(hasBits(picture.at({edgeX, i}), kSilver)) << "vertical edge at " << i;
+                EXPECT_TRUE(hasBits(picture.at({i, edgeY}), kSilver)) << "horizontal edge at " << i;
+            }
+
+            // The gain line's pixels where its X is a whole pixel.
+            const GainLine gain = gainLinePoints(s, style);
+            const int dx = gain.to.x - gain.from.x, dy = gain.to.y - gain.from.y;
+            for (int x = 0; x <= 400; ++x) {
+                const long long num = static_cast<long long>(x - gain.from.x) * dy;
+                if (num % dx != 0 || x == gain.to.x)
+                    continue;
+                const PlotPoint p{x, gain.from.y + static_cast<int>(num / dx)};
+                if (inside(p)) {
+                    EXPECT_TRUE(hasBits(picture.at(p), kSilver)) << "gain line at " << p;
+                }
+            }
+
+            // Grid pixels more than 3 pixels from every other line: only grey
+            // and black, and both.
+            CurvePoints lines[4];
+            fillTriSinPoints(lines[0], s, style);
+            for (int c = 0; c < 3; ++c)
+                lines[c + 1] = pointsOf(kColoured[c], s, style);
+            std::set<std::uint32_t> gridColours;
+            for (int k = 1; k < 10; ++k)
+                for (int i = 1; i < 400; ++i) {
+                    for (PlotPoint p : {PlotPoint{i, 40 * k}, PlotPoint{40 * k, i}}) {
+                        const bool clear = std::abs(p.x + p.y - 400) > 3
+                                           && std::none_of(std::begin(lines), std::end(lines),
+                                                           [&](const CurvePoints &l) { return distance(p, l) <= 3; });
+                        const double gx = gain.to.x - gain.from.x, gy = gain.to.y - gain.from.y;
+                        const double gainDistance =
+                            std::abs(gy * (p.x - gain.from.x) - gx * (p.y - gain.from.y)) / std::hypot(gx, gy);
+                        if (clear && gainDistance > 3)
+                            gridColours.insert(picture.at(p));
+                    }
+                }
+            EXPECT_EQ(gridColours, (std::set<std::uint32_t>{0, kGray}));
+        }
+}
+
+// Where red and lime meet away from the rest the pixel is yellow; red over
+// the silver identity line is (255, 192, 192). Such pixels are found from the
+// geometry: shared vertices, or pixels of the line on the red curve, far from
+// the others.
+TEST_F(PlotTest, ColouredCurvesMerge)
+{
+    int yellow = 0, pink = 0;
+    for (const CurveSettings &s : kSettings)
+        for (DisplayStyle style : kStyles) {
+            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
+                                            << " state " << s.AutoLimit << " style " << style);
+            picture.draw(s, style);
+            const CurvePoints red = pointsOf(kColoured[0], s, style);
+            const CurvePoints lime = pointsOf(kColoured[1], s, style);
+            const CurvePoints blue = pointsOf(kColoured[2], s, style);
+            CurvePoints triSin;
+            fillTriSinPoints(triSin, s, style);
+            const GainLine gain = gainLinePoints(s, style);
+            auto awayFromSilver = [&](PlotPoint p) {
+                return p.x % 40 > 2 && p.x % 40 < 38 && p.y % 40 > 2 && p.y % 40 < 38
+                       && std::abs(p.x + p.y - 400) > 3 && distance(p, triSin) > 3
+                       && std::abs(gain.from.x - p.x) + std::abs(gain.from.y - p.y) > 0
+                       && std::abs(static_cast<double>(gain.to.y - gain.from.y) * (p.x - gain.from.x)
+                                   - static_cast<double>(gain.to.x - gain.from.x) * (p.y - gain.from.y))
+                                  / std::hypot(gain.to.x - gain.from.x, gain.to.y - gain.from.y)
+                              > 3;
+            };
+            for (int i = 0; i < kCurvePointCount; ++i) {
+                const PlotPoint p = red[i];
+                if (!inside(p) || distance(p, blue) <= 3)
+                    continue;
+                if (p == lime[i] && awayFromSilver(p)) {
+                    EXPECT_EQ(picture.at(p), kRed | kLime) << "red and lime at " << p;
+                    ++yellow;
+                }
+            }
+            for (int x = 3; x < 398; ++x) {
+                const PlotPoint p{x, 400 - x};
+                if (distance(p, red) < 0.5 && distance(p, lime) > 3 && distance(p, blue) > 3
+                    && x % 40 > 2 && x % 40 < 38) {
+                    EXPECT_EQ(picture.at(p), kRed | kSilver) << "red over silver at " << p;
+                    ++pink;
+                }
+            }
+        }
+    // The settings above give both cases.
+    EXPECT_GT(yellow, 0);
+    EXPECT_GT(pink, 0);
+}
+
+// The copy-mode lines are grey or silver on black; the coloured curves add
+// whole channels to them and nothing else, so every pixel is one of 24
+// colours.
+TEST_F(PlotTest, EveryPixelIsAMixOfThePlotsColours)
+{
+    std::set<std::uint32_t> mixes;
+    for (std::uint32_t layer : {0u, kGray, kSilver})
+        for (int curves = 0; curves < 8; ++curves)
+            mixes.insert(layer | (curves & 1 ? kRed : 0) | (curves & 2 ? kLime : 0)
+                         | (curves & 4 ? kBlue : 0));
+    for (const CurveSettings &s : kSettings)
+        for (DisplayStyle style : kStyles) {
+            picture.draw(s, style);
+            for (int y = 0; y < kPlotSize; ++y)
+                for (int x = 0; x < kPlotSize; ++x)
+                    ASSERT_TRUE(mixes.count(picture.at({x, y})))
+                        << "pixel " << PlotPoint{x, y} << " is " << std::hex << picture.at({x, y});
+        }
+}
+
+TEST_F(PlotTest, LeavesTheDCAsItWas)
+{
+    HDC dc = picture.dc();
+    HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+    HGDIOBJ brush = GetCurrentObject(dc, OBJ_BRUSH);
+    SetROP2(dc, R2_XORPEN);
+    SetBkMode(dc, TRANSPARENT);
+    picture.draw({}, LogarithmicStyle);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+    EXPECT_EQ(GetROP2(dc), R2_XORPEN);
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+}
+
+} // namespace
