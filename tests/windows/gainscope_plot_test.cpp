@@ -77,18 +77,32 @@ CurvePoints pointsOf(const Curve &curve, const CurveSettings &s, DisplayStyle st
     return points;
 }
 
+double distance(PlotPoint p, PlotPoint from, PlotPoint to)
+{
+    const double dx = to.x - from.x, dy = to.y - from.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 == 0 ? 0 : std::clamp(((p.x - from.x) * dx + (p.y - from.y) * dy) / length2, 0.0, 1.0);
+    return std::hypot(p.x - (from.x + t * dx), p.y - (from.y + t * dy));
+}
+
+double distance(PlotPoint p, GainLine line)
+{
+    return distance(p, line.from, line.to);
+}
+
 // Distance from p to the nearest segment of the polyline.
 double distance(PlotPoint p, const CurvePoints &polyline)
 {
     double nearest = INFINITY;
-    for (int i = 0; i + 1 < kCurvePointCount; ++i) {
-        const double ax = polyline[i].x, ay = polyline[i].y;
-        const double dx = polyline[i + 1].x - ax, dy = polyline[i + 1].y - ay;
-        const double length2 = dx * dx + dy * dy;
-        const double t = length2 == 0 ? 0 : std::clamp(((p.x - ax) * dx + (p.y - ay) * dy) / length2, 0.0, 1.0);
-        nearest = std::min(nearest, std::hypot(p.x - (ax + t * dx), p.y - (ay + t * dy)));
-    }
+    for (int i = 0; i + 1 < kCurvePointCount; ++i)
+        nearest = std::min(nearest, distance(p, polyline[i], polyline[i + 1]));
     return nearest;
+}
+
+// Not on or next to a grid line.
+bool offTheGrid(PlotPoint p)
+{
+    return p.x % 40 > 2 && p.x % 40 < 38 && p.y % 40 > 2 && p.y % 40 < 38;
 }
 
 const CurveSettings kSettings[] = {
@@ -97,6 +111,20 @@ const CurveSettings kSettings[] = {
     {20.0f, 0.05f, cbGrayed}, {7.5f, 0.0f, cbChecked}, {1.7f, 1.23f, cbGrayed},
 };
 const DisplayStyle kStyles[] = {LinearStyle, LogarithmicStyle};
+
+// Draws the plot for every setting of the table in both styles and runs
+// check on each picture.
+template <typename Check>
+void forEachPlot(Picture &picture, Check check)
+{
+    for (const CurveSettings &s : kSettings)
+        for (DisplayStyle style : kStyles) {
+            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
+                                            << " state " << s.AutoLimit << " style " << style);
+            picture.draw(s, style);
+            check(s, style);
+        }
+}
 
 class PlotTest : public testing::Test {
 protected:
@@ -133,77 +161,66 @@ TEST_F(PlotTest, StartValuesAtTheListedPoints)
 // a 1-pixel line, so the TriSin curve's last point is not among them.
 TEST_F(PlotTest, CurvePointsInTheirColours)
 {
-    for (const CurveSettings &s : kSettings)
-        for (DisplayStyle style : kStyles) {
-            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
-                                            << " state " << s.AutoLimit << " style " << style);
-            picture.draw(s, style);
-            for (const Curve &curve : kColoured)
-                for (PlotPoint p : pointsOf(curve, s, style))
-                    if (inside(p)) {
-                        EXPECT_TRUE(hasBits(picture.at(p), curve.colour)) << curve.name << " at " << p;
-                    }
-            CurvePoints triSin;
-            fillTriSinPoints(triSin, s, style);
-            for (int i = 0; i + 1 < kCurvePointCount; ++i)
-                if (inside(triSin[i])) {
-                    EXPECT_TRUE(hasBits(picture.at(triSin[i]), kSilver)) << "TriSinCurve at " << triSin[i];
+    forEachPlot(picture, [&](const CurveSettings &s, DisplayStyle style) {
+        for (const Curve &curve : kColoured)
+            for (PlotPoint p : pointsOf(curve, s, style))
+                if (inside(p)) {
+                    EXPECT_TRUE(hasBits(picture.at(p), curve.colour)) << curve.name << " at " << p;
                 }
-        }
+        CurvePoints triSin;
+        fillTriSinPoints(triSin, s, style);
+        for (int i = 0; i + 1 < kCurvePointCount; ++i)
+            if (inside(triSin[i])) {
+                EXPECT_TRUE(hasBits(picture.at(triSin[i]), kSilver)) << "TriSinCurve at " << triSin[i];
+            }
+    });
 }
 
 // The identity line, the axis edges and the visible part of the gain line are
 // silver or lighter; the grid between them is grey dots on black.
 TEST_F(PlotTest, LinesAndGrid)
 {
-    for (const CurveSettings &s : kSettings)
-        for (DisplayStyle style : kStyles) {
-            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
-                                            << " state " << s.AutoLimit << " style " << style);
-            picture.draw(s, style);
-            const int edgeX = style == LinearStyle ? 0 : 400;
-            const int edgeY = style == LinearStyle ? 400 : 0;
-            for (int i = 0; i < 400; ++i) {
-                EXPECT_TRUE(hasBits(picture.at({i, 400 - i}), kSilver)) << "identity line at " << i;
-                EXPECT_TRUE(hasBits(picture.at({edgeX, i}), kSilver)) << "vertical edge at " << i;
-                EXPECT_TRUE(hasBits(picture.at({i, edgeY}), kSilver)) << "horizontal edge at " << i;
-            }
-
-            // The gain line's pixels where its X is a whole pixel.
-            const GainLine gain = gainLinePoints(s, style);
-            const int dx = gain.to.x - gain.from.x, dy = gain.to.y - gain.from.y;
-            for (int x = 0; x <= 400; ++x) {
-                const long long num = static_cast<long long>(x - gain.from.x) * dy;
-                if (num % dx != 0 || x == gain.to.x)
-                    continue;
-                const PlotPoint p{x, gain.from.y + static_cast<int>(num / dx)};
-                if (inside(p)) {
-                    EXPECT_TRUE(hasBits(picture.at(p), kSilver)) << "gain line at " << p;
-                }
-            }
-
-            // Grid pixels more than 3 pixels from every other line: only grey
-            // and black, and both.
-            CurvePoints lines[4];
-            fillTriSinPoints(lines[0], s, style);
-            for (int c = 0; c < 3; ++c)
-                lines[c + 1] = pointsOf(kColoured[c], s, style);
-            std::set<std::uint32_t> gridColours;
-            for (int k = 1; k < 10; ++k)
-                for (int i = 1; i < 400; ++i) {
-                    for (PlotPoint p : {PlotPoint{i, 40 * k}, PlotPoint{40 * k, i}}) {
-                        const bool clear = std::abs(p.x + p.y - 400) > 3
-                                           && std::none_of(std::begin(lines), std::end(lines),
-                                                           [&](const CurvePoints &l) { return distance(p, l) <= 3; });
-                        const double gx = gain.to.x - gain.from.x, gy = gain.to.y - gain.from.y;
-                        const double gainDistance =
-                            std::abs(gy * (p.x - gain.from.x) - gx * (p.y - gain.from.y)) / std::hypot(gx, gy);
-                        if (clear && gainDistance > 3)
-                            gridColours.insert(picture.at(p));
-                    }
-                }
-            EXPECT_EQ(gridColours, (std::set<std::uint32_t>{0, kGray}));
+    forEachPlot(picture, [&](const CurveSettings &s, DisplayStyle style) {
+        const int edgeX = style == LinearStyle ? 0 : 400;
+        const int edgeY = style == LinearStyle ? 400 : 0;
+        for (int i = 0; i < 400; ++i) {
+            EXPECT_TRUE(hasBits(picture.at({i, 400 - i}), kSilver)) << "identity line at " << i;
+            EXPECT_TRUE(hasBits(picture.at({edgeX, i}), kSilver)) << "vertical edge at " << i;
+            EXPECT_TRUE(hasBits(picture.at({i, edgeY}), kSilver)) << "horizontal edge at " << i;
         }
+
+        // The gain line's pixels where its X is a whole pixel.
+        const GainLine gain = gainLinePoints(s, style);
+        const int dx = gain.to.x - gain.from.x, dy = gain.to.y - gain.from.y;
+        for (int x = 0; x <= 400; ++x) {
+            const long long num = static_cast<long long>(x - gain.from.x) * dy;
+            if (num % dx != 0 || x == gain.to.x)
+                continue;
+            const PlotPoint p{x, gain.from.y + static_cast<int>(num / dx)};
+            if (inside(p)) {
+                EXPECT_TRUE(hasBits(picture.at(p), kSilver)) << "gain line at " << p;
+            }
+        }
+
+        // Grid pixels more than 3 pixels from every other line: only grey
+        // and black, and both.
+        CurvePoints lines[4];
+        fillTriSinPoints(lines[0], s, style);
+        for (int c = 0; c < 3; ++c)
+            lines[c + 1] = pointsOf(kColoured[c], s, style);
+        std::set<std::uint32_t> gridColours;
+        for (int k = 1; k < 10; ++k)
+            for (int i = 1; i < 400; ++i) {
+                for (PlotPoint p : {PlotPoint{i, 40 * k}, PlotPoint{40 * k, i}}) {
+                    const bool clear = std::abs(p.x + p.y - 400) > 3 && distance(p, gain) > 3
+                                       && std::none_of(std::begin(lines), std::end(lines),
+                                                       [&](const CurvePoints &l) { return distance(p, l) <= 3; });
+                    if (clear)
+                        gridColours.insert(picture.at(p));
+                }
+            }
+        EXPECT_EQ(gridColours, (std::set<std::uint32_t>{0, kGray}));
+    });
 }
 
 // Where red and lime meet away from the rest the pixel is yellow; red over
@@ -213,44 +230,35 @@ TEST_F(PlotTest, LinesAndGrid)
 TEST_F(PlotTest, ColouredCurvesMerge)
 {
     int yellow = 0, pink = 0;
-    for (const CurveSettings &s : kSettings)
-        for (DisplayStyle style : kStyles) {
-            SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
-                                            << " state " << s.AutoLimit << " style " << style);
-            picture.draw(s, style);
-            const CurvePoints red = pointsOf(kColoured[0], s, style);
-            const CurvePoints lime = pointsOf(kColoured[1], s, style);
-            const CurvePoints blue = pointsOf(kColoured[2], s, style);
-            CurvePoints triSin;
-            fillTriSinPoints(triSin, s, style);
-            const GainLine gain = gainLinePoints(s, style);
-            auto awayFromSilver = [&](PlotPoint p) {
-                return p.x % 40 > 2 && p.x % 40 < 38 && p.y % 40 > 2 && p.y % 40 < 38
-                       && std::abs(p.x + p.y - 400) > 3 && distance(p, triSin) > 3
-                       && std::abs(gain.from.x - p.x) + std::abs(gain.from.y - p.y) > 0
-                       && std::abs(static_cast<double>(gain.to.y - gain.from.y) * (p.x - gain.from.x)
-                                   - static_cast<double>(gain.to.x - gain.from.x) * (p.y - gain.from.y))
-                                  / std::hypot(gain.to.x - gain.from.x, gain.to.y - gain.from.y)
-                              > 3;
-            };
-            for (int i = 0; i < kCurvePointCount; ++i) {
-                const PlotPoint p = red[i];
-                if (!inside(p) || distance(p, blue) <= 3)
-                    continue;
-                if (p == lime[i] && awayFromSilver(p)) {
-                    EXPECT_EQ(picture.at(p), kRed | kLime) << "red and lime at " << p;
-                    ++yellow;
-                }
-            }
-            for (int x = 3; x < 398; ++x) {
-                const PlotPoint p{x, 400 - x};
-                if (distance(p, red) < 0.5 && distance(p, lime) > 3 && distance(p, blue) > 3
-                    && x % 40 > 2 && x % 40 < 38) {
-                    EXPECT_EQ(picture.at(p), kRed | kSilver) << "red over silver at " << p;
-                    ++pink;
-                }
+    forEachPlot(picture, [&](const CurveSettings &s, DisplayStyle style) {
+        const CurvePoints red = pointsOf(kColoured[0], s, style);
+        const CurvePoints lime = pointsOf(kColoured[1], s, style);
+        const CurvePoints blue = pointsOf(kColoured[2], s, style);
+        CurvePoints triSin;
+        fillTriSinPoints(triSin, s, style);
+        const GainLine gain = gainLinePoints(s, style);
+        auto awayFromSilver = [&](PlotPoint p) {
+            return offTheGrid(p) && std::abs(p.x + p.y - 400) > 3 && distance(p, triSin) > 3
+                   && distance(p, gain) > 3;
+        };
+        for (int i = 0; i < kCurvePointCount; ++i) {
+            const PlotPoint p = red[i];
+            if (!inside(p) || distance(p, blue) <= 3)
+                continue;
+            if (p == lime[i] && awayFromSilver(p)) {
+                EXPECT_EQ(picture.at(p), kRed | kLime) << "red and lime at " << p;
+                ++yellow;
             }
         }
+        for (int x = 3; x < 398; ++x) {
+            const PlotPoint p{x, 400 - x};
+            if (distance(p, red) < 0.5 && distance(p, lime) > 3 && distance(p, blue) > 3
+                && offTheGrid(p)) {
+                EXPECT_EQ(picture.at(p), kRed | kSilver) << "red over silver at " << p;
+                ++pink;
+            }
+        }
+    });
     // The settings above give both cases.
     EXPECT_GT(yellow, 0);
     EXPECT_GT(pink, 0);
@@ -266,14 +274,12 @@ TEST_F(PlotTest, EveryPixelIsAMixOfThePlotsColours)
         for (int curves = 0; curves < 8; ++curves)
             mixes.insert(layer | (curves & 1 ? kRed : 0) | (curves & 2 ? kLime : 0)
                          | (curves & 4 ? kBlue : 0));
-    for (const CurveSettings &s : kSettings)
-        for (DisplayStyle style : kStyles) {
-            picture.draw(s, style);
-            for (int y = 0; y < kPlotSize; ++y)
-                for (int x = 0; x < kPlotSize; ++x)
-                    ASSERT_TRUE(mixes.count(picture.at({x, y})))
-                        << "pixel " << PlotPoint{x, y} << " is " << std::hex << picture.at({x, y});
-        }
+    forEachPlot(picture, [&](const CurveSettings &, DisplayStyle) {
+        for (int y = 0; y < kPlotSize; ++y)
+            for (int x = 0; x < kPlotSize; ++x)
+                ASSERT_TRUE(mixes.count(picture.at({x, y})))
+                    << "pixel " << PlotPoint{x, y} << " is " << std::hex << picture.at({x, y});
+    });
 }
 
 TEST_F(PlotTest, LeavesTheDCAsItWas)
