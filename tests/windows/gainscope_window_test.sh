@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs Gainscope.exe under Wine in a real X server (Xvfb), sends it keys with
 # xdotool and reads the window's state back with gainscope_probe.exe after
-# each step; the axis labels of each display style are checked on the screen.
+# each step; after each step the plot on the screen is checked against the one
+# the probe draws for the window's state, and the axis labels of each display
+# style are checked on the screen.
 #
 #   gainscope_window_test.sh GAINSCOPE.EXE PROBE.EXE SCREENSHOT.png EMULATOR...
 #
-# EMULATOR is the cross build's emulator (wine-run and Wine). The screen as
-# the program starts is kept as SCREENSHOT.png. Exits 77 (skipped) without
-# Xvfb or xdotool.
+# EMULATOR is the cross build's emulator (wine-run and Wine). The window as
+# the program starts is kept as SCREENSHOT.png; the pictures of a plot that
+# does not match go to SCREENSHOT-failed/. Exits 77 (skipped) without Xvfb or
+# xdotool; without ImageMagick nothing on the screen is checked.
 set -euo pipefail
 
 gainscope=$1
@@ -21,6 +24,13 @@ fail() { printf 'gainscope_window_test: %s\n' "$*" >&2; exit 1; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "gainscope_window_test: $tool is not installed: skipped"; exit 77; }
 done
+shots=1
+for tool in import convert compare; do
+  command -v "$tool" >/dev/null \
+    || { echo "gainscope_window_test: $tool (ImageMagick) is not installed: the screen is not checked"; shots=0; }
+done
+failed_dir=${keep%.png}-failed
+rm -rf "$failed_dir"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -53,6 +63,26 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Gainscope$' | h
 state() { "${emulator[@]}" "$probe" | tr -d '\r'; }
 draws() { sed -n 's/^draws=//p' <<<"$1"; }
 
+# Whether the plot on the screen is the one the probe draws for the window's
+# state, with the legend, the one label drawn over the plot, painted black in
+# both; differing says how many pixels differ.
+plot_shown() {
+  local place legend
+  differing='? (no pictures)'
+  rm -f "$work/expected.ppm" "$work/screen.png" "$work/shown.png" "$work/expected.png"
+  place=$("${emulator[@]}" "$probe" plot "$work/expected.ppm" </dev/null | tr -d '\r') || return 1
+  legend=$(sed -n 's/^legend=//p' <<<"$place")
+  place=$(sed -n 's/^plot=//p' <<<"$place")
+  import -silent -window root "png:$work/screen.png" \
+    && convert "$work/screen.png" -crop "401x401+${place%,*}+${place#*,}" +repage \
+         +antialias -fill black -draw "rectangle $legend" "png:$work/shown.png" \
+    && convert "$work/expected.ppm" +antialias -fill black -draw "rectangle $legend" \
+         "png:$work/expected.png" \
+    || return 1
+  differing=$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1) || true
+  [ "$differing" = 0 ]
+}
+
 # Without a window manager Wine draws the frame itself, so the X window is
 # the whole window: it stands in the middle of the 1024 x 768 screen.
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -70,8 +100,9 @@ xdotool windowfocus --sync "$window"
 
 # Each step sends KEYS, then waits until the probe shows every EXPECTED
 # line and at least N more plot draws (+N), and with =N exactly N more once
-# it does. A step's keys are taken in order, so "=1" after a key that must
-# draw nothing, followed by F5, shows that it drew nothing.
+# it does, and then until the screen shows the plot for the window's state.
+# A step's keys are taken in order, so "=1" after a key that must draw
+# nothing, followed by F5, shows that it drew nothing.
 failed=0
 step=0
 while IFS='|' read -r keys want expected; do
@@ -104,8 +135,24 @@ while IFS='|' read -r keys want expected; do
     failed=1
     break
   fi
-  if [ $step -eq 1 ] && command -v import >/dev/null; then
-    import -silent -window root "png:$keep"
+  [ $shots -eq 1 ] || continue
+  # The window paints a little after its state changes.
+  for _ in $(seq 20); do
+    plot_shown && break
+    sleep 0.1
+  done
+  if [ "$differing" != 0 ]; then
+    mkdir -p "$failed_dir"
+    for picture in screen.png shown.png expected.png; do
+      [ ! -e "$work/$picture" ] || cp "$work/$picture" "$failed_dir/"
+    done
+    printf "gainscope_window_test: step %d (%s): the plot on the screen is not the plot for the window's state, %s pixels differ (the legend left out); the screen, its plot and the expected plot are in %s\n" \
+      "$step" "${keys[*]}" "$differing" "$failed_dir" >&2
+    failed=1
+    break
+  fi
+  if [ $step -eq 1 ]; then
+    import -silent -window "$window" "png:$keep"
   fi
 done <<'STEPS'
 # keys               | draws | expected lines ("~" stands for a blank)
@@ -160,7 +207,7 @@ label_drawn() {
   y=$(( ${origin#*,} + $2 ))
   [ "$(convert "$work/screen.png" -crop "37x13+$x+$y" txt:- | sed 1d | grep -cvF '(0,0,0)')" -gt 0 ]
 }
-if command -v import >/dev/null && command -v convert >/dev/null; then
+if [ $shots -eq 1 ]; then
   for style in logarithmic linear; do
     [ $style = logarithmic ] && key=alt+o || key=alt+i
     xdotool key --clearmodifiers "$key"
@@ -191,4 +238,8 @@ fi
 wait "$app_pid" || fail "Gainscope ended with status $?"
 app_pid=
 wineserver --wait || true
-printf 'gainscope_window_test: %d steps passed on %s; screenshot in %s\n' "$step" "$DISPLAY" "$keep"
+if [ $shots -eq 1 ]; then
+  printf 'gainscope_window_test: %d steps passed on %s, each with its plot; screenshot in %s\n' "$step" "$DISPLAY" "$keep"
+else
+  printf 'gainscope_window_test: %d steps passed on %s, the screen unchecked\n' "$step" "$DISPLAY"
+fi
