@@ -13,6 +13,9 @@ constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU; // close button only, fixed si
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 constexpr int kClientWidth = 673, kClientHeight = 465;
 
+// The check box's button state for each AutoLimitState.
+constexpr WPARAM kButtonState[] = {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE};
+
 MainForm *formOf(HWND hwnd)
 {
     return reinterpret_cast<MainForm *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -82,19 +85,17 @@ bool createControls(MainForm &form)
 
     setUpSlider(form.BoostTrackBar, kBoostMin, kBoostMax, kBoostStart);
     setUpSlider(form.LimitTrackBar, kLimitMin, kLimitMax, kLimitStart);
-    SendMessageW(form.AutoCheckBox, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(form.DStLinear, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(form.AutoCheckBox, BM_SETCHECK, kButtonState[form.settings.AutoLimit], 0);
+    SendMessageW(form.displayStyle == LinearStyle ? form.DStLinear : form.DStLogarithmic,
+                 BM_SETCHECK, BST_CHECKED, 0);
     addTooltip(form, form.AutoCheckBox, L"gray = for Vaskor's algo only (else scaled by Pi/2)");
     form.focus = form.GraphPanel;
     return true;
 }
 
+// The settings and style start as MainForm's defaults, the controls show them.
 void FormCreate(MainForm &form)
 {
-    form.settings.BoostFactor = 3.0f;
-    form.settings.LimitFactor = 0.96f;
-    form.settings.AutoLimit = cbChecked;
-    form.displayStyle = LinearStyle;
     form.plotBitmap = newPlotBitmap();
 }
 
@@ -126,7 +127,6 @@ void AutoCheckBoxClick(MainForm &form)
 {
     static constexpr AutoLimitState kNext[] = {
         /* cbUnchecked */ cbGrayed, /* cbChecked */ cbUnchecked, /* cbGrayed */ cbChecked};
-    static constexpr WPARAM kButtonState[] = {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE};
     form.settings.AutoLimit = kNext[form.settings.AutoLimit];
     SendMessageW(form.AutoCheckBox, BM_SETCHECK, kButtonState[form.settings.AutoLimit], 0);
     GraphActionExecute(form);

@@ -25,8 +25,9 @@ struct MainForm {
     // GraphImage's picture, 401 x 401 (newPlotBitmap).
     HBITMAP plotBitmap = nullptr;
 
+    // The start settings: CurveSettings' defaults and kStartStyle.
     CurveSettings settings;
-    DisplayStyle displayStyle = LinearStyle;
+    DisplayStyle displayStyle = kStartStyle;
     // The control that had the focus when the window was last deactivated.
     HWND focus = nullptr;
     unsigned draws = 0;
