@@ -22,17 +22,27 @@
  * - No export needs more than 8 KiB of the calling thread's stack, so every
  *   function may be called from threads with small stacks (audio callbacks,
  *   thread pools, coroutines).
- * - No export ends the process. On POSIX a write to a pipe nobody reads or
- *   past the file size limit fails (EPIPE, EFBIG) instead of raising SIGPIPE
- *   or SIGXFSZ; the caller's signal mask and pending signals are left as
- *   they were.
+ * - No export ends or stops the process. On POSIX a write to a pipe nobody
+ *   reads or past the file size limit fails (EPIPE, EFBIG) instead of
+ *   raising SIGPIPE or SIGXFSZ, and a write to the terminal from a
+ *   background job goes through instead of raising SIGTTOU. The caller's
+ *   signal mask and pending signals are left as they were: the signal a
+ *   failed write raised is taken off again, and only that one, while those
+ *   the caller had pending and those other processes send stay (where the
+ *   system does not tell a thread's pending signals from the process's,
+ *   without /proc/thread-self, the caller's one of a kind is kept and the
+ *   write's merges into it).
  * - The file and block functions change errno (GetLastError() on Windows)
  *   only when a request to the system fails, and then it tells why. The math functions may set
  *   errno to EDOM or ERANGE at the edges of their range, as the C library's
  *   math functions do.
  * - Opening never waits for a peer (a FIFO without a writer reads as empty,
- *   one without a reader cannot be created), and only regular files take the
- *   sharing lock. */
+ *   one without a reader cannot be created); it waits, as a plain open does,
+ *   only for a lease on the file to be given back (a file server's oplock or
+ *   delegation), which the system bounds by its lease break time. A terminal
+ *   opened never becomes the caller's controlling terminal. Directories are
+ *   refused (EISDIR on POSIX). Only regular files take the sharing lock, and
+ *   on a file system without a lock manager (ENOLCK) they open without it. */
 #ifndef PLENVOX_H
 #define PLENVOX_H
 
@@ -173,7 +183,9 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle,
  * of the file; the data chunk is given nBlockAlign * SampleCount * nChannels
  * bytes, and the identifiers are set also on failure. An odd fmtSize is
  * followed by a zero pad byte. Returns the position after the header (44 for
- * fmtSize 16, 46 for 17 and 18), or 0 after writing one "*ERROR*: " line to
+ * fmtSize 16, 46 for 17 and 18; on a handle without a position, such as a
+ * pipe, what GetFilePointer gives there: 4294967295 once every byte is
+ * written), or 0 after writing one "*ERROR*: " line to
  * standard output: when a write fails, and, with nothing written, when
  * fmtSize is above 18 or the sizes for SampleCount do not fit in 32 bits.
  * The line never goes into the file being written, even when standard
@@ -186,7 +198,11 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle,
  * which it does not clear and changes also on failure. Returns the position
  * of the first sample byte, or 0. *SampleCount is dataSize / (nBlockAlign *
  * nChannels) for format codes 1 and 3, otherwise 0, and 0 on failure. The
- * walk ends with 0 where it would reach position 4294967295. */
+ * walk ends with 0 where it would reach position 4294967295. A handle
+ * without a position (a pipe) is read from where it is, in requests of
+ * exactly the header's pieces, so the samples follow; the result is then
+ * what GetFilePointer gives there (4294967295), and a chunk that must be
+ * skipped ends the walk with 0. Only disk files are read ahead. */
 PLENVOX_API uint32_t PLENVOX_CALL ReadWaveHeader(PlenvoxHandle Handle,
                                                  WaveHeader *Header,
                                                  uint32_t *SampleCount);

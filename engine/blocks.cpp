@@ -324,12 +324,12 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int3
     const uint8_t mask = lowByteMask(Header->wBitsPerSample);
 
     ItemBuffer buffer(Count, width);
-    const plenvox::fileio::WriteSignalGuard guard;
+    plenvox::fileio::WriteSignalGuard guard;
     uint32_t written = 0;
     while (written < Count) {
         const size_t items = std::min<size_t>(Count - written, buffer.items());
         pack(Src + written, buffer.bytes(), items, width, place.offset, mask);
-        const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, buffer.bytes(), items * width);
+        const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, buffer.bytes(), items * width, guard);
         written += static_cast<uint32_t>(t.bytes / width);
         if (t.failed)
             break;
@@ -347,8 +347,8 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadFloatBlock(PlenvoxHandle Handle, float *De
 PLENVOX_API uint32_t PLENVOX_CALL WriteFloatBlock(PlenvoxHandle Handle, const float *Src,
                                                   uint32_t Count)
 {
-    const plenvox::fileio::WriteSignalGuard guard;
-    const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, Src, floatBytes(Count));
+    plenvox::fileio::WriteSignalGuard guard;
+    const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, Src, floatBytes(Count), guard);
     return static_cast<uint32_t>(t.bytes / sizeof(float));
 }
 

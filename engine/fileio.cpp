@@ -35,14 +35,18 @@ Transfer readFull(PlenvoxHandle handle, void *buffer, size_t size)
     return {total, false};
 }
 
-Transfer writeFull(PlenvoxHandle handle, const void *buffer, size_t size)
+Transfer writeFull(PlenvoxHandle handle, const void *buffer, size_t size,
+                   WriteSignalGuard &guard)
 {
     const auto *bytes = static_cast<const unsigned char *>(buffer);
     size_t total = 0;
     while (total < size) {
         size_t done = 0;
-        if (!writeSome(handle, bytes + total, std::min(size - total, kLargestRequest), &done)
-            || done == 0)
+        if (!writeSome(handle, bytes + total, std::min(size - total, kLargestRequest), &done)) {
+            guard.failed(lastError());
+            return {total, true};
+        }
+        if (done == 0)
             return {total, true};
         total += done;
     }

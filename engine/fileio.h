@@ -68,11 +68,15 @@ size_t errorText(ErrorCode code, char *buffer, size_t size);
 // that very descriptor back as the file being written.
 void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file);
 
-// While it lives, a failed write cannot end the process: on POSIX the
-// signals a write raises (SIGPIPE for a pipe nobody reads, SIGXFSZ past the
-// file size limit) are blocked, and one that a write of this thread raised
-// is taken off again before the caller's signal mask comes back. The
-// caller's errno is kept as the writes left it. Nothing to do on Windows.
+// While it lives, a write cannot end or stop the process: on POSIX the
+// signals a write may raise (SIGPIPE for a pipe nobody reads, SIGXFSZ past
+// the file size limit) and the one that stops a background job writing to
+// its terminal (SIGTTOU) are blocked for this thread. Every failed write
+// made under the guard is reported to failed(), which takes off the signal
+// that this very failure raised, and only that one: signals other processes
+// send meanwhile, and those the caller had pending already, stay as they
+// are. The caller's signal mask and errno come back as they were. Nothing to
+// do on Windows.
 class WriteSignalGuard {
 public:
     WriteSignalGuard();
@@ -80,15 +84,27 @@ public:
     WriteSignalGuard(const WriteSignalGuard &) = delete;
     WriteSignalGuard &operator=(const WriteSignalGuard &) = delete;
 
+    // A write request under the guard failed with code.
+    void failed(ErrorCode code);
+
 private:
 #if !defined(_WIN32)
-    // The caller's mask, and which of the two signals were pending already.
+    // Whether the signal was pending for this thread before the guard (the
+    // signal a failed write raises goes to its thread and merges into one
+    // already there); Unknown where the system does not say.
+    enum class Pending : unsigned char { No, Yes, Unknown };
+    static Pending pendingForThread(int signal);
     sigset_t callerMask_;
-    bool pipePending_ = false;
-    bool sizePending_ = false;
     bool blocked_ = false;
+    Pending pipeBefore_ = Pending::No;
+    Pending sizeBefore_ = Pending::No;
 #endif
 };
+
+// Whether the handle leads to a disk file (a regular file or a block
+// device): only there do bytes read ahead stay where they were, for the
+// position to be set back to them.
+bool isDiskFile(PlenvoxHandle handle);
 
 // ---- Built on the requests, on every platform ----
 
@@ -104,9 +120,11 @@ struct Transfer {
 // Reads until size bytes are in, the file ends or a read fails.
 Transfer readFull(PlenvoxHandle handle, void *buffer, size_t size);
 
-// Writes until size bytes are out or a write fails. A write that takes no
-// byte counts as failed, since trying again would not end.
-Transfer writeFull(PlenvoxHandle handle, const void *buffer, size_t size);
+// Writes until size bytes are out or a write fails, under the caller's
+// guard. A write that takes no byte counts as failed, since trying again
+// would not end.
+Transfer writeFull(PlenvoxHandle handle, const void *buffer, size_t size,
+                   WriteSignalGuard &guard);
 
 // Moves the position by distance bytes, also from a position beyond what 32
 // bits hold. Returns the new position, or PLENVOX_BAD_POSITION with the

@@ -62,16 +62,42 @@ PlenvoxHandle closeAndFail(int fd)
     return result;
 }
 
-// Makes a freshly opened descriptor ready for the caller: blocking again (it
-// was opened non-blocking so that a FIFO without a peer cannot hold the
-// caller in open()), and, for a regular file, under the sharing lock.
-// Devices, FIFOs and sockets take no lock: one holder would shut out every
-// other process. Fills *info with what the file is.
+// Opens without waiting for a peer: non-blocking, a FIFO without its other
+// side cannot hold the caller in open(). A file under a lease (a file
+// server's oplock or delegation) refuses such an open with EWOULDBLOCK while
+// the lease is being given back; only regular files carry leases, and a
+// plain open waits for that, which the system bounds by its lease break
+// time. Never the caller's controlling terminal: a daemon that opens a
+// terminal must not get its hangups and keyboard signals.
+int openWithoutHanging(const char *fileName, int flags)
+{
+    flags |= O_CLOEXEC | O_NOCTTY;
+    const int fd = open(fileName, flags | O_NONBLOCK, 0666);
+    if (fd >= 0 || errno != EWOULDBLOCK)
+        return fd;
+    struct stat info {};
+    if (stat(fileName, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    return open(fileName, flags, 0666);
+}
+
+// Makes a freshly opened descriptor ready for the caller: blocking again,
+// and, for a regular file, under the sharing lock. Devices, FIFOs and
+// sockets take no lock: one holder would shut out every other process. A
+// file system without a lock manager (ENOLCK) is used without the lock. A
+// directory is refused: no sample function could use it. Fills *info with
+// what the file is.
 bool prepare(int fd, short lockType, struct stat *info)
 {
     if (fstat(fd, info) != 0 || fcntl(fd, F_SETFL, 0) != 0)
         return false;
-    if (S_ISREG(info->st_mode) && !lockWholeFile(fd, lockType))
+    if (S_ISDIR(info->st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    if (S_ISREG(info->st_mode) && !lockWholeFile(fd, lockType) && errno != ENOLCK)
         return false;
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return true;
@@ -81,23 +107,26 @@ bool prepare(int fd, short lockType, struct stat *info)
 
 PlenvoxHandle openForReading(const char *fileName)
 {
-    const int fd = open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int saved = errno;
+    const int fd = openWithoutHanging(fileName, O_RDONLY);
     if (fd < 0)
         return PLENVOX_INVALID_HANDLE;
     struct stat info {};
     if (!prepare(fd, F_RDLCK, &info))
         return closeAndFail(fd);
+    // Steps that failed on the way (a lease, no lock manager) did not fail
+    // the open.
+    errno = saved;
     return fd;
 }
 
 PlenvoxHandle createForWriting(const char *fileName, bool overwrite)
 {
     // No O_TRUNC: the file is cut only once this handle holds the lock, so
-    // that a file another handle is using is left as it is. Non-blocking, a
-    // FIFO nobody reads fails at once (ENXIO).
-    const int flags =
-        O_WRONLY | O_CLOEXEC | O_CREAT | O_NONBLOCK | (overwrite ? 0 : O_EXCL);
-    const int fd = open(fileName, flags, 0666);
+    // that a file another handle is using is left as it is. A FIFO nobody
+    // reads fails at once (ENXIO).
+    const int saved = errno;
+    const int fd = openWithoutHanging(fileName, O_WRONLY | O_CREAT | (overwrite ? 0 : O_EXCL));
     if (fd < 0)
         return PLENVOX_INVALID_HANDLE;
     struct stat info {};
@@ -107,6 +136,7 @@ PlenvoxHandle createForWriting(const char *fileName, bool overwrite)
     // are opened as they are.
     if (S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(fd, 0) != 0)
         return closeAndFail(fd);
+    errno = saved;
     return fd;
 }
 
@@ -185,6 +215,15 @@ size_t errorText(ErrorCode code, char *buffer, size_t size)
     return length;
 }
 
+bool isDiskFile(PlenvoxHandle handle)
+{
+    const int saved = errno;
+    struct stat info {};
+    const bool disk = fstat(handle, &info) == 0 && (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+    errno = saved;
+    return disk;
+}
+
 namespace {
 
 // Whether two descriptors lead to the same file.
@@ -195,22 +234,91 @@ bool sameFile(int a, int b)
            && first.st_ino == second.st_ino;
 }
 
-void addWriteSignals(sigset_t *set)
+// The signals the guard blocks.
+void addGuardedSignals(sigset_t *set)
 {
     sigemptyset(set);
     sigaddset(set, SIGPIPE);
     sigaddset(set, SIGXFSZ);
+    sigaddset(set, SIGTTOU);
+}
+
+// The signals pending for this thread alone, as the system reports them in
+// the "SigPnd:" line of /proc/thread-self/status (the process-wide ones are
+// on the "ShdPnd:" line). Read in small pieces, to keep to little stack.
+bool threadPendingMask(uint64_t *mask)
+{
+    const int fd = open("/proc/thread-self/status", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    static constexpr char kKey[] = "\nSigPnd:";
+    constexpr size_t kKeyLength = sizeof kKey - 1;
+    size_t matched = 1;          // the start of the file is a line start
+    bool inValue = false, done = false;
+    uint64_t value = 0;
+    unsigned digits = 0;
+    char piece[128];
+    while (!done) {
+        const ssize_t n = read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n && !done; ++i) {
+            const char c = piece[i];
+            if (!inValue) {
+                if (c == kKey[matched])
+                    inValue = ++matched == kKeyLength;
+                else
+                    matched = c == '\n' ? 1 : 0;
+                continue;
+            }
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit >= 0 && digits < 16) {
+                value = value << 4 | static_cast<unsigned>(digit);
+                ++digits;
+            } else if (digit < 0 && ((c != ' ' && c != '\t') || digits > 0)) {
+                done = true;
+            }
+        }
+    }
+    close(fd);
+    if (!done || digits == 0)
+        return false;
+    *mask = value;
+    return true;
 }
 
 } // namespace
+
+WriteSignalGuard::Pending WriteSignalGuard::pendingForThread(int signal)
+{
+    sigset_t any;
+    sigemptyset(&any);
+    if (sigpending(&any) != 0)
+        return Pending::Unknown;
+    // sigpending() tells the thread's and the process's signals together.
+    if (sigismember(&any, signal) != 1)
+        return Pending::No;
+    uint64_t mask = 0;
+    if (!threadPendingMask(&mask))
+        return Pending::Unknown;
+    return (mask >> (signal - 1)) & 1u ? Pending::Yes : Pending::No;
+}
 
 void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
 {
     const int saved = errno;
     if (!sameFile(STDOUT_FILENO, file)) {
-        const WriteSignalGuard guard;
-        while (write(STDOUT_FILENO, text, length) < 0 && errno == EINTR) {
+        WriteSignalGuard guard;
+        ssize_t n;
+        while ((n = write(STDOUT_FILENO, text, length)) < 0 && errno == EINTR) {
         }
+        if (n < 0)
+            guard.failed(static_cast<ErrorCode>(errno));
     }
     errno = saved;
 }
@@ -218,18 +326,41 @@ void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
 WriteSignalGuard::WriteSignalGuard()
 {
     const int saved = errno;
-    sigset_t both;
-    addWriteSignals(&both);
-    blocked_ = pthread_sigmask(SIG_BLOCK, &both, &callerMask_) == 0;
+    sigset_t guarded;
+    addGuardedSignals(&guarded);
+    blocked_ = pthread_sigmask(SIG_BLOCK, &guarded, &callerMask_) == 0;
     // A signal the caller lets through cannot be waiting for this thread: it
     // would have been delivered. Only one the caller blocks may be pending.
-    if (blocked_ && (sigismember(&callerMask_, SIGPIPE) == 1
-                     || sigismember(&callerMask_, SIGXFSZ) == 1)) {
-        sigset_t pending;
-        sigemptyset(&pending);
-        if (sigpending(&pending) == 0) {
-            pipePending_ = sigismember(&pending, SIGPIPE) == 1;
-            sizePending_ = sigismember(&pending, SIGXFSZ) == 1;
+    if (blocked_ && sigismember(&callerMask_, SIGPIPE) == 1)
+        pipeBefore_ = pendingForThread(SIGPIPE);
+    if (blocked_ && sigismember(&callerMask_, SIGXFSZ) == 1)
+        sizeBefore_ = pendingForThread(SIGXFSZ);
+    errno = saved;
+}
+
+void WriteSignalGuard::failed(ErrorCode code)
+{
+    // A write raises SIGPIPE only with EPIPE and SIGXFSZ only with EFBIG,
+    // at its own thread; the guard looks at nothing but its own failures.
+    const int signal = code == EPIPE ? SIGPIPE : code == EFBIG ? SIGXFSZ : 0;
+    if (!blocked_ || signal == 0)
+        return;
+    // One that was there already took the write's in; where the system
+    // cannot say, the caller's is kept rather than risked.
+    if ((signal == SIGPIPE ? pipeBefore_ : sizeBefore_) != Pending::No)
+        return;
+    const int saved = errno;
+    // Not every EFBIG raises SIGXFSZ (a write beyond what the file system
+    // holds does not): only one pending for this thread is the write's.
+    // Where the system cannot tell the thread's from the process's, the one
+    // pending is taken to be the write's.
+    if (pendingForThread(signal) != Pending::No) {
+        sigset_t raised;
+        sigemptyset(&raised);
+        sigaddset(&raised, signal);
+        // A thread's own signals are taken before the process's.
+        const struct timespec now = {0, 0};
+        while (sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
         }
     }
     errno = saved;
@@ -240,29 +371,6 @@ WriteSignalGuard::~WriteSignalGuard()
     if (!blocked_)
         return;
     const int saved = errno;
-    // Only a failed write raises either signal, and it leaves EPIPE or
-    // EFBIG behind; successful calls need no look at the pending set.
-    if (saved == EPIPE || saved == EFBIG) {
-        sigset_t pending, raised;
-        sigemptyset(&pending);
-        sigemptyset(&raised);
-        sigpending(&pending);
-        if (!pipePending_ && sigismember(&pending, SIGPIPE) == 1)
-            sigaddset(&raised, SIGPIPE);
-        if (!sizePending_ && sigismember(&pending, SIGXFSZ) == 1)
-            sigaddset(&raised, SIGXFSZ);
-        int left = (sigismember(&raised, SIGPIPE) == 1) + (sigismember(&raised, SIGXFSZ) == 1);
-        const struct timespec now = {0, 0};
-        while (left > 0) {
-            const int taken = sigtimedwait(&raised, nullptr, &now);
-            if (taken > 0) {
-                sigdelset(&raised, taken);
-                --left;
-            }
-            else if (errno != EINTR)
-                break;
-        }
-    }
     pthread_sigmask(SIG_SETMASK, &callerMask_, nullptr);
     errno = saved;
 }

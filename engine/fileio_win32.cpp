@@ -127,5 +127,16 @@ void writeStandardOutput(const char *text, size_t length, PlenvoxHandle file)
 // Windows raises no signal for a failed write.
 WriteSignalGuard::WriteSignalGuard() = default;
 WriteSignalGuard::~WriteSignalGuard() = default;
+void WriteSignalGuard::failed(ErrorCode) {}
+
+bool isDiskFile(PlenvoxHandle handle)
+{
+    // Pipes and character devices say FILE_TYPE_PIPE or FILE_TYPE_CHAR; a
+    // synchronous pipe may even take a new position without moving.
+    const DWORD saved = GetLastError();
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    SetLastError(saved);
+    return disk;
+}
 
 } // namespace plenvox::fileio

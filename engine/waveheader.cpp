@@ -39,12 +39,13 @@ uint32_t littleEndian32(const unsigned char *bytes)
 // window filled in large requests, while `position` moves as a walk that makes
 // one request per header and body would move the file's own position. The
 // file is put there again when the walk ends, so results, record and final
-// position are those of that plain walk. A handle that cannot seek (a pipe)
-// gets requests of exactly the size asked for, and every skip fails on it,
-// as a plain walk's would.
+// position are those of that plain walk. Only disk files are read ahead:
+// any other handle (a pipe, a terminal) gets requests of exactly the size
+// asked for, and its skips are moves of its own position, which fail where
+// it has none, as a plain walk's would.
 class ChunkReader {
 public:
-    ChunkReader(PlenvoxHandle handle, bool seekable) : handle_(handle), seekable_(seekable) {}
+    ChunkReader(PlenvoxHandle handle, bool readAhead) : handle_(handle), readAhead_(readAhead) {}
 
     // Up to size bytes at the position: fewer at the end of the file, and
     // failed when a request fails.
@@ -84,9 +85,9 @@ public:
         if (distance == 0)
             return true;
         const uint64_t target = position_ + distance;
-        if (!seekable_ || target >= PLENVOX_BAD_POSITION)
+        if (target >= PLENVOX_BAD_POSITION)
             return false;
-        if (target > windowStart_ + windowFilled_) {
+        if (!readAhead_ || target > windowStart_ + windowFilled_) {
             if (!plenvox::fileio::setPosition(handle_, target))
                 return false;
             fileAt_ = target;
@@ -113,7 +114,7 @@ public:
             while (passed < headers && isEmptyChunk(p + passed * 8))
                 ++passed;
             position_ += passed * 8;
-            if (passed < headers || passed == 0 || !seekable_)
+            if (passed < headers || passed == 0 || !readAhead_)
                 return;
             // The window is used up: go on with the next one.
             if (!fill(sizeof window_) || windowFilled_ == 0)
@@ -143,7 +144,7 @@ private:
         if (!settle())
             return false;
         size_t got = 0;
-        const size_t request = seekable_ ? sizeof window_ : std::min(wanted, sizeof window_);
+        const size_t request = readAhead_ ? sizeof window_ : std::min(wanted, sizeof window_);
         if (!plenvox::fileio::readSome(handle_, window_, request, &got)) {
             windowFilled_ = 0;
             return false;
@@ -177,7 +178,7 @@ private:
     }
 
     PlenvoxHandle handle_;
-    bool seekable_;
+    bool readAhead_;
     uint64_t position_ = 0;        // where the walk is
     uint64_t fileAt_ = 0;          // where the file's own position is
     uint64_t windowStart_ = 0;     // file offset of window_[0]
@@ -246,25 +247,25 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadWaveHeader(PlenvoxHandle Handle, WaveHeade
                                                  uint32_t *SampleCount)
 {
     *SampleCount = 0;
-    // A handle that cannot go back to the start cannot seek at all.
-    const bool seekable = plenvox::fileio::setPosition(Handle, 0);
+    // A handle without a position (a pipe) is walked from where it is.
+    const bool atStart = plenvox::fileio::setPosition(Handle, 0);
 
-    ChunkReader reader(Handle, seekable);
+    ChunkReader reader(Handle, atStart && plenvox::fileio::isDiskFile(Handle));
     uint32_t count = 0;
     const bool found = walkChunks(reader, Header, &count);
     if (!reader.settle() || !found)
         return 0;
-    const uint32_t position = plenvox::fileio::movePosition(Handle, 0);
-    if (position == PLENVOX_BAD_POSITION)
-        return 0;
     *SampleCount = count;
-    return position;
+    // The position of the first sample byte as GetFilePointer gives it:
+    // PLENVOX_BAD_POSITION on a handle without one, whose header was read
+    // all the same.
+    return plenvox::fileio::movePosition(Handle, 0);
 }
 
 PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHeader *Header,
                                                   uint32_t SampleCount)
 {
-    const plenvox::fileio::WriteSignalGuard guard;
+    plenvox::fileio::WriteSignalGuard guard;
     Header->riffId = ChunkIdRiff;
     Header->waveId = FormTypeWave;
     Header->fmtId = ChunkIdFmt;
@@ -306,18 +307,15 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteWaveHeader(PlenvoxHandle Handle, WaveHead
     for (const auto &piece : pieces) {
         if (piece.size == 0)
             continue;
-        if (plenvox::fileio::writeFull(Handle, piece.from, piece.size).failed) {
+        if (plenvox::fileio::writeFull(Handle, piece.from, piece.size, guard).failed) {
             plenvox::fileio::writeErrorLine(plenvox::fileio::lastError(), Handle);
             return 0;
         }
     }
 
-    const uint32_t position = plenvox::fileio::movePosition(Handle, 0);
-    if (position == PLENVOX_BAD_POSITION) {
-        plenvox::fileio::writeErrorLine(plenvox::fileio::lastError(), Handle);
-        return 0;
-    }
-    return position;
+    // Every byte is written: the position after the header as GetFilePointer
+    // gives it, PLENVOX_BAD_POSITION on a handle without one (a pipe).
+    return plenvox::fileio::movePosition(Handle, 0);
 }
 
 } // extern "C"

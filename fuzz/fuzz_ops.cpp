@@ -790,16 +790,21 @@ void Session::writeHeader()
         } else {
             FUZZ_CHECK(file.calls == 0 && error == EBADF);
         }
-        if (moved == bytes.size() && u.slot && seekable()) {
-            FUZZ_CHECK(position == bytes.size());
-            FUZZ_CHECK(error == kErrnoBefore || (file.interrupted != 0 && error == EINTR));
+        if (moved == bytes.size() && u.slot) {
+            // Every byte is out: the position after the header, or on a pipe,
+            // which has none, what GetFilePointer says there.
+            if (seekable()) {
+                FUZZ_CHECK(position == bytes.size());
+                FUZZ_CHECK(error == kErrnoBefore || (file.interrupted != 0 && error == EINTR));
+            } else {
+                FUZZ_CHECK(position == kBad);
+                FUZZ_CHECK(error == ESPIPE);
+            }
             line = false;
         } else {
             FUZZ_CHECK(position == 0);
             if (file.endedByFailure)
                 FUZZ_CHECK(error == file.lastError);
-            else if (moved == bytes.size())
-                FUZZ_CHECK(error == ESPIPE);   // where a pipe is cannot be told
         }
         drainPipe();
         checkRegion(0, std::min<size_t>(bytes.size(), model_.low.size()));

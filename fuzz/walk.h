@@ -99,8 +99,11 @@ WalkResult referenceWalk(const Source &source, WaveHeader *header)
             }
         }
     }();
-    // Without seeks the final position cannot be asked for either.
-    if (!found || !source.seekable)
+    if (!found)
         return {0, 0, at};
+    // Without seeks the position cannot be asked for either: the header is
+    // read all the same, and the result is what GetFilePointer says there.
+    if (!source.seekable)
+        return {static_cast<uint32_t>(kLimit), count, at};
     return {static_cast<uint32_t>(at), count, at};
 }

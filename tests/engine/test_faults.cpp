@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -41,6 +42,23 @@ extern "C" void *malloc(size_t size)
     return __libc_malloc(size);
 }
 #endif
+
+// A file system without a lock manager, played by this program's fcntl(),
+// which the library binds to: every lock request fails with ENOLCK.
+static bool gNoLockManager = false;
+extern "C" int fcntl(int fd, int cmd, ...)
+{
+    va_list args;
+    va_start(args, cmd);
+    void *arg = va_arg(args, void *);
+    va_end(args);
+    if (gNoLockManager && (cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW || cmd == F_SETLK
+                           || cmd == F_SETLKW)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return fcntl64(fd, cmd, arg);
+}
 
 namespace {
 
@@ -424,23 +442,42 @@ TEST_F(Faults, NamesThatDoNotExistOrCannotBeCreated)
     EXPECT_EQ(readAll(existing), original);
 }
 
-// A directory opened by name reads as nothing.
+// A directory is refused as a sample file, for reading and writing alike.
 TEST_F(Faults, DirectoryInsteadOfAFile)
 {
-    EXPECT_TRUE(inChild([&](Failures &f) {
-        const std::string name = dir.file("");
-        PlenvoxHandle in = OpenSampleFile(name.c_str());
-        if (in == PLENVOX_INVALID_HANDLE)
-            return;
-        WaveHeader h = pcmHeader(1, 2, 16);
-        uint32_t count = 77;
-        int32_t slots[4];
-        float samples[4];
-        CHILD_CHECK(f, ReadWaveHeader(in, &h, &count) == 0 && count == 0);
-        CHILD_CHECK(f, ReadIntBlock(in, slots, 4, &h) == 0);
-        CHILD_CHECK(f, ReadFloatBlock(in, samples, 4) == 0);
-        close(in);
-    }));
+    const std::string name = dir.file("");
+    errno = 0;
+    EXPECT_EQ(OpenSampleFile(name.c_str()), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(errno, EISDIR);
+    errno = 0;
+    EXPECT_EQ(CreateSampleFile(name.c_str(), 1), PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(errno, EISDIR);
+}
+
+// On a file system without a lock manager every lock fails with ENOLCK:
+// files open there all the same, without the sharing lock, and errno stays
+// as the caller left it.
+TEST_F(Faults, FileSystemWithoutALockManager)
+{
+    const std::string name = dir.file("in.wav");
+    writeAll(name, waveFile(pcmHeader(1, 2, 16), Bytes(8, 0)));
+    gNoLockManager = true;
+    errno = EDOM;
+    const PlenvoxHandle in = OpenSampleFile(name.c_str());
+    const int openErrno = errno;
+    const PlenvoxHandle out = CreateSampleFile(dir.file("out.wav").c_str(), 0);
+    const int createErrno = errno;
+    gNoLockManager = false;
+    EXPECT_NE(in, PLENVOX_INVALID_HANDLE);
+    EXPECT_NE(out, PLENVOX_INVALID_HANDLE);
+    EXPECT_EQ(openErrno, EDOM);
+    EXPECT_EQ(createErrno, EDOM);
+    WaveHeader h{};
+    uint32_t count = 0;
+    EXPECT_EQ(ReadWaveHeader(in, &h, &count), 44u);
+    EXPECT_EQ(count, 4u);
+    close(in);
+    close(out);
 }
 
 // Without memory for a buffer, large integer blocks go through the stack's:

@@ -1,6 +1,8 @@
 // The library as a guest in someone else's process: little stack, no signal
-// that ends the caller, no open() that waits for a peer, no lock on devices,
-// no error line inside the file being written, no walk beyond 32 bits.
+// that ends or stops the caller and none of the caller's taken, no open()
+// that waits for a peer or takes a terminal, leases waited for, no lock on
+// devices, pipes as they are, no error line inside the file being written,
+// no walk beyond 32 bits.
 #include <gtest/gtest.h>
 
 #include "Plenvox.h"
@@ -16,9 +18,13 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,6 +32,7 @@
 
 namespace {
 
+using child::Background;
 using child::Failures;
 using child::inChild;
 using child::isOneErrorLine;
@@ -358,6 +365,150 @@ TEST_F(Guest, SuccessfulWritesKeepErrnoAndTheSignalMask)
     close(h);
 }
 
+volatile sig_atomic_t gDelivered = 0;
+
+void countDelivery(int)
+{
+    gDelivered = gDelivered + 1;
+}
+
+void sleepMilliseconds(long ms)
+{
+    const struct timespec t = {ms / 1000, (ms % 1000) * 1000000};
+    nanosleep(&t, nullptr);
+}
+
+// The caller's own signals survive a failed write: with the signal blocked
+// and one already pending for the process (kill), for the thread (raise) or
+// both, exactly those are delivered once the caller unblocks it, no more
+// (the write's own merged into the thread's) and no fewer.
+TEST_F(Guest, FailedWritesLeaveTheCallersPendingSignals)
+{
+    enum class Pending { None, Process, Thread, Both };
+    struct Case {
+        Target target;
+        int signal;
+    };
+    const WaveHeader h16 = pcmHeader(1, 2, 16);
+    const float floats[4] = {};
+    for (const Case c : {Case{Target::BrokenPipe, SIGPIPE}, Case{Target::SizeLimit, SIGXFSZ}}) {
+        for (Pending pending : {Pending::None, Pending::Process, Pending::Thread, Pending::Both}) {
+            EXPECT_TRUE(inChild([&](Failures &f) {
+                gDelivered = 0;
+                signal(c.signal, countDelivery);
+                sigset_t one;
+                sigemptyset(&one);
+                sigaddset(&one, c.signal);
+                sigprocmask(SIG_BLOCK, &one, nullptr);
+                if (pending == Pending::Process || pending == Pending::Both)
+                    kill(getpid(), c.signal);
+                if (pending == Pending::Thread || pending == Pending::Both)
+                    raise(c.signal);
+                const PlenvoxHandle h = handleAtTheEdge(c.target, dir.file("edge.wav"), 10);
+                CHILD_CHECK(f, WriteFloatBlock(h, floats, 4) == 0);
+                WaveHeader w = h16;
+                testsupport::CapturedOutput output;
+                CHILD_CHECK(f, WriteWaveHeader(h, &w, 4) == 0);
+                limitFileSize(RLIM_INFINITY);
+                close(h);
+                sigprocmask(SIG_UNBLOCK, &one, nullptr);
+                const int expected = pending == Pending::None ? 0 : pending == Pending::Both ? 2 : 1;
+                CHILD_CHECK(f, gDelivered == expected);
+            })) << "signal " << c.signal << ", pending " << static_cast<int>(pending);
+        }
+    }
+}
+
+// A signal another process sends while a write goes on is the caller's, even
+// when errno still tells of an earlier failed write: the write is held up on
+// a full pipe, the signal comes, the write succeeds, the handler runs.
+TEST_F(Guest, SignalsSentDuringASuccessfulWriteReachTheCaller)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        int ends[2];
+        CHILD_CHECK(f, pipe(ends) == 0);
+        // Full: the next write waits for the reader.
+        fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        const char fill[4096] = {};
+        while (write(ends[1], fill, sizeof fill) > 0) {
+        }
+        fcntl(ends[1], F_SETFL, 0);
+        gDelivered = 0;
+        signal(SIGPIPE, countDelivery);
+        const pid_t caller = getpid();
+        Background other([&](Failures &) {
+            close(ends[1]);
+            sleepMilliseconds(200);      // the caller is in its write by now
+            kill(caller, SIGPIPE);
+            sleepMilliseconds(100);
+            char drain[4096];
+            while (read(ends[0], drain, sizeof drain) > 0) {
+            }
+        });
+        close(ends[0]);
+        const float sample[1] = {0.5f};
+        errno = EPIPE;                   // left from some earlier write
+        CHILD_CHECK(f, WriteFloatBlock(ends[1], sample, 1) == 1);
+        close(ends[1]);
+        CHILD_CHECK(f, gDelivered == 1);
+        CHILD_CHECK(f, other.wait());
+    }));
+}
+
+// A background job writing to its terminal with tostop set would be stopped
+// by SIGTTOU; the library's writes go through instead, the error line and
+// sample blocks alike.
+TEST_F(Guest, WritesToTheTerminalNeverStopABackgroundJob)
+{
+    const std::string readable = dir.file("in.wav");
+    writeAll(readable, waveFile(pcmHeader(1, 2, 16), Bytes(8, 0)));
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        CHILD_CHECK(f, master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        CHILD_CHECK(f, setsid() > 0);
+        // Opened without O_NOCTTY by a session leader: the session's terminal.
+        const int terminal = open(ptsname(master), O_RDWR);
+        CHILD_CHECK(f, terminal >= 0);
+        termios settings {};
+        CHILD_CHECK(f, tcgetattr(terminal, &settings) == 0);
+        settings.c_lflag |= TOSTOP;
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        CHILD_CHECK(f, tcsetattr(terminal, TCSANOW, &settings) == 0);
+        signal(SIGTTOU, SIG_DFL);
+
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);               // a background process group
+            dup2(terminal, STDOUT_FILENO);
+            const PlenvoxHandle in = OpenSampleFile(readable.c_str());
+            WaveHeader w = pcmHeader(1, 2, 16);
+            const bool refused = WriteWaveHeader(in, &w, 1) == 0;   // the line goes out
+            const float sample[1] = {0.25f};
+            const bool written = WriteFloatBlock(terminal, sample, 1) == 1;
+            _exit(refused && written ? 0 : 1);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 1000 && done == 0; ++i) {
+            done = waitpid(job, &status, WNOHANG | WUNTRACED);
+            if (done == 0)
+                sleepMilliseconds(10);
+        }
+        CHILD_CHECK(f, done == job);
+        CHILD_CHECK(f, !WIFSTOPPED(status));
+        CHILD_CHECK(f, WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (done != job || WIFSTOPPED(status)) {
+            kill(job, SIGKILL);
+            waitpid(job, &status, 0);
+        }
+        // What reached the terminal: the line, then the sample's bytes.
+        char seen[256] = {};
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        const ssize_t n = read(master, seen, sizeof seen - 1);
+        CHILD_CHECK(f, n > 4 && std::strncmp(seen, "*ERROR*: ", 9) == 0);
+    }));
+}
+
 // ---- Devices, FIFOs and hangs ----
 
 bool blocking(PlenvoxHandle h)
@@ -426,6 +577,102 @@ TEST_F(Guest, FifosNeverHoldTheCallerInOpen)
         close(writer);
         close(reader);
     }));
+}
+
+// A daemon, a session leader without a terminal, that opens a terminal as a
+// sample file does not get it as its controlling terminal.
+TEST_F(Guest, TerminalsNeverBecomeTheCallersControllingTerminal)
+{
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        CHILD_CHECK(f, master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0);
+        const std::string name = ptsname(master);
+        CHILD_CHECK(f, setsid() > 0);
+        const PlenvoxHandle reader = OpenSampleFile(name.c_str());
+        CHILD_CHECK(f, reader != PLENVOX_INVALID_HANDLE);
+        CHILD_CHECK(f, open("/dev/tty", O_RDWR | O_NOCTTY) < 0 && errno == ENXIO);
+        const PlenvoxHandle writer = CreateSampleFile(name.c_str(), 1);
+        CHILD_CHECK(f, writer != PLENVOX_INVALID_HANDLE);
+        CHILD_CHECK(f, open("/dev/tty", O_RDWR | O_NOCTTY) < 0 && errno == ENXIO);
+    }));
+}
+
+// A file under a lease held by another process: the open waits until the
+// holder gives the lease back, as a plain open does, instead of failing at
+// once. A write lease keeps out readers, a read lease writers.
+TEST_F(Guest, LeasedFilesOpenOnceTheLeaseIsGivenBack)
+{
+    const std::string name = dir.file("leased.wav");
+    writeAll(name, waveFile(pcmHeader(1, 2, 16), Bytes(8, 0)));
+    for (bool write : {false, true}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        Background holder([&](Failures &f) {
+            close(ready[0]);
+            gDelivered = 0;
+            signal(SIGIO, countDelivery);            // told that the lease is wanted
+            const int fd = open(name.c_str(), write ? O_RDONLY : O_RDWR);
+            const bool leased = fcntl(fd, F_SETLEASE, write ? F_RDLCK : F_WRLCK) == 0;
+            const char state = leased ? 'L' : 'N';
+            CHILD_CHECK(f, ::write(ready[1], &state, 1) == 1);
+            close(ready[1]);
+            if (!leased)
+                return;
+            for (int i = 0; i < 1000 && gDelivered == 0; ++i)
+                sleepMilliseconds(10);
+            CHILD_CHECK(f, gDelivered != 0);
+            sleepMilliseconds(50);
+            fcntl(fd, F_SETLEASE, F_UNLCK);
+            close(fd);
+        });
+        close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(read(ready[0], &state, 1), 1);
+        close(ready[0]);
+        if (state != 'L') {
+            EXPECT_TRUE(holder.wait());
+            GTEST_SKIP() << "this file system takes no leases";
+        }
+        errno = 0;
+        const PlenvoxHandle h = write ? CreateSampleFile(name.c_str(), 1)
+                                      : OpenSampleFile(name.c_str());
+        EXPECT_NE(h, PLENVOX_INVALID_HANDLE) << (write ? "writer: " : "reader: ") << std::strerror(errno);
+        EXPECT_EQ(errno, 0);
+        EXPECT_TRUE(holder.wait());
+        if (h != PLENVOX_INVALID_HANDLE)
+            close(h);
+        writeAll(name, waveFile(pcmHeader(1, 2, 16), Bytes(8, 0)));
+    }
+}
+
+// ---- Pipes ----
+
+// A wave file through pipes both ways: the header goes out and comes in
+// whole, with the position a pipe has (none: 4294967295), the sample count,
+// and no error line; the samples follow it.
+TEST_F(Guest, WaveFilesGoThroughPipes)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    testsupport::CapturedOutput output;
+    WaveHeader sent = pcmHeader(1, 2, 16);
+    const int32_t samples[3] = {1 << 16, -(2 << 16), 0x7FFF << 16};
+    EXPECT_EQ(WriteWaveHeader(ends[1], &sent, 3), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(WriteIntBlock(ends[1], samples, 3, &sent), 3u);
+    close(ends[1]);
+
+    WaveHeader received{};
+    uint32_t count = 0;
+    EXPECT_EQ(ReadWaveHeader(ends[0], &received, &count), PLENVOX_BAD_POSITION);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(received.dataSize, 6u);
+    EXPECT_EQ(received.nBlockAlign, 2u);
+    EXPECT_EQ(received.wBitsPerSample, 16u);
+    int32_t back[4] = {};
+    EXPECT_EQ(ReadIntBlock(ends[0], back, 4, &received), 3u);
+    EXPECT_EQ(std::memcmp(back, samples, sizeof samples), 0);
+    close(ends[0]);
+    EXPECT_EQ(output.text(), "");
 }
 
 // ---- The error line ----

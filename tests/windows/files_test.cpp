@@ -333,6 +333,51 @@ TEST_F(Win32Files, ReadWaveHeaderSkipsChunksOnWin32Handles)
     CloseHandle(h);
 }
 
+// A wave file through an anonymous pipe: the header goes out and comes in
+// whole, with the position the pipe reports as the result, the sample count,
+// no error line, and the samples right after it (nothing read ahead).
+TEST_F(Win32Files, WaveFilesGoThroughPipes)
+{
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    WaveHeader sent = pcmHeader(1, 2, 16);
+    const int32_t slots[3] = {0x12340000, -0x10000, 0x7FFF0000};
+    uint32_t written = 0;
+    const std::string out = captureStandardOutput([&] {
+        written = WriteWaveHeader(writeEnd, &sent, 3);
+    });
+    EXPECT_EQ(written, GetFilePointer(writeEnd));
+    EXPECT_NE(written, 0u);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(WriteIntBlock(writeEnd, slots, 3, &sent), 3u);
+    CloseHandle(writeEnd);
+
+    WaveHeader received{};
+    uint32_t count = 0;
+    const uint32_t result = ReadWaveHeader(readEnd, &received, &count);
+    EXPECT_EQ(result, GetFilePointer(readEnd));
+    EXPECT_NE(result, 0u);
+    EXPECT_EQ(count, 3u);
+    int32_t back[4] = {};
+    EXPECT_EQ(ReadIntBlock(readEnd, back, 4, &received), 3u);
+    EXPECT_EQ(back[0], slots[0]);
+    EXPECT_EQ(back[1], slots[1]);
+    EXPECT_EQ(back[2], slots[2]);
+    CloseHandle(readEnd);
+}
+
+// Directories are no sample files: refused for reading and writing alike.
+TEST_F(Win32Files, DirectoriesAreRefused)
+{
+    const std::string folder = dir.file("folder");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    EXPECT_EQ(OpenSampleFile(folder.c_str()), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(CreateSampleFile(folder.c_str(), 1), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    RemoveDirectoryA(folder.c_str());
+}
+
 TEST_F(Win32Files, ReadFloatBlockGivesTheWholeItemsBeforeTheEnd)
 {
     const HANDLE h = OpenSampleFile(makeFile(dir.file("short.raw"), std::string(10, '\x3F')).c_str());
