@@ -153,8 +153,12 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle,
                                                 const WaveHeader *Header);
 
 /* Float samples to integer slots: x * 2^31 truncated towards zero, saturated
- * at the slot range (NaN gives 0). Src and Dest may be the same block.
- * Unused is not read. */
+ * at the slot range: +1.0 and above (+inf too) give 0x7FFFFFFF, below -1.0
+ * (-inf too) 0x80000000, NaN (quiet or signalling) 0. Never traps, whatever
+ * floating-point exceptions the caller has unmasked: the only flag it raises
+ * is inexact, when the product of a sample inside the range has a fraction,
+ * and the values and flags are those of converting item by item, for any
+ * Count. Src and Dest may be the same block. Unused is not read. */
 PLENVOX_API void PLENVOX_CALL Float2IntBlock(const float *Src, int32_t *Dest,
                                              uint32_t Count, uint32_t Unused);
 
