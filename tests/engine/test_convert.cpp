@@ -1,5 +1,6 @@
 // Conversions between integer slots and float samples.
 #include "Plenvox.h"
+#include "slot_edges.h"
 #if !defined(_WIN32)
 #include "child.h"
 #endif
@@ -10,7 +11,6 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -163,92 +163,9 @@ TEST(Conversions, SixteenAndTwentyFourBitValuesRoundTrip)
     }
 }
 
-// Samples at and beyond the slot range's ends, as bits, so that a signalling
-// NaN reaches the conversion as it is: every one of them must neither trap
-// nor raise a flag, in every lane of every path.
-const struct {
-    uint32_t bits;
-    int32_t out;
-} kEdges[] = {
-    {std::bit_cast<uint32_t>(1.0f), INT32_MAX},
-    {std::bit_cast<uint32_t>(-1.0f), INT32_MIN},
-    {0xBF800001u, INT32_MIN},   // the float just below -1.0
-    {std::bit_cast<uint32_t>(1e20f), INT32_MAX},
-    {std::bit_cast<uint32_t>(-1e20f), INT32_MIN},
-    {0x7F7FFFFFu, INT32_MAX},   // the largest float
-    {0x7F800000u, INT32_MAX},   // +inf
-    {0xFF800000u, INT32_MIN},   // -inf
-    {0x7FC00000u, 0},           // quiet NaN
-    {0xFFC00000u, 0},           // quiet NaN, sign set
-    {0x7FA00000u, 0},           // signalling NaN
-    {0xFF800001u, 0},           // signalling NaN, sign set
-};
-
-// The samples around them: in range, where a fraction in the product raises
-// inexact, or all saturated, as in a clipped stretch.
-struct Around {
-    float in;
-    int32_t out;
-    bool fraction;
-};
-const Around kInside[] = {
-    {0.5f, 1073741824, false},
-    {-0.25f, -536870912, false},
-    {kBelowOne, 2147483520, false},
-    {std::ldexp(1.5f, -31), 1, true},
-    {-0.0f, 0, false},
-    {0x1234 / 32768.0f, 0x12340000, false},
-    {-std::ldexp(1.0f, -40), 0, true},
-    {std::numeric_limits<float>::denorm_min(), 0, true},
-};
-const Around kSaturated[] = {
-    {1.5f, INT32_MAX, false},
-    {-2.0f, INT32_MIN, false},
-    {1e30f, INT32_MAX, false},
-    {-std::numeric_limits<float>::max(), INT32_MIN, false},
-    {-1.0f, INT32_MIN, false},
-    {4294967296.0f, INT32_MAX, false},
-    {std::nextafter(-1.0f, -2.0f), INT32_MIN, false},
-};
-
-struct EdgeBlock {
-    std::string what;
-    std::vector<float> in;
-    std::vector<int32_t> out;
-    int flags;   // what converting it raises
-};
-
-// Every edge sample at every position of blocks of 1 to 40, among samples in
-// range and among saturated ones: the sixteen- and four-at-a-time steps and
-// the tail each see it in every lane.
-const std::vector<EdgeBlock> &edgeBlocks()
+const std::vector<testsupport::EdgeBlock> &edgeBlocks()
 {
-    static const std::vector<EdgeBlock> blocks = [] {
-        std::vector<EdgeBlock> all;
-        const auto add = [&](const auto &around, const char *name) {
-            for (const auto &e : kEdges)
-                for (uint32_t n = 1; n <= 40; ++n)
-                    for (uint32_t at = 0; at < n; ++at) {
-                        char what[64];
-                        std::snprintf(what, sizeof what, "%08x at %u of %u, among %s", e.bits, at,
-                                      n, name);
-                        EdgeBlock b{what, std::vector<float>(n), std::vector<int32_t>(n), 0};
-                        for (uint32_t i = 0; i < n; ++i) {
-                            const Around &s = around[i % std::size(around)];
-                            b.in[i] = s.in;
-                            b.out[i] = s.out;
-                            if (i != at && s.fraction)
-                                b.flags = FE_INEXACT;
-                        }
-                        std::memcpy(&b.in[at], &e.bits, 4);
-                        b.out[at] = e.out;
-                        all.push_back(std::move(b));
-                    }
-        };
-        add(kInside, "inside");
-        add(kSaturated, "saturated");
-        return all;
-    }();
+    static const std::vector<testsupport::EdgeBlock> blocks = testsupport::slotEdgeBlocks();
     return blocks;
 }
 
@@ -263,9 +180,9 @@ TEST(Float2Int, EdgeSamplesNeverTrapInAnyBlock)
         feenableexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO);
         int wrong = 0;
         for (const auto &b : blocks) {
-            std::vector<int32_t> out(b.in.size(), 7);
-            Float2IntBlock(b.in.data(), out.data(), static_cast<uint32_t>(out.size()), 0);
-            if (out != b.out && ++wrong <= 5)
+            std::vector<int32_t> out(b.samples.size(), 7);
+            Float2IntBlock(b.samples.data(), out.data(), static_cast<uint32_t>(out.size()), 0);
+            if (out != b.slots && ++wrong <= 5)
                 f.check(false, b.what + ": wrong values");
         }
     }));
@@ -277,17 +194,17 @@ TEST(Float2Int, EdgeSamplesNeverTrapInAnyBlock)
 TEST(Float2Int, EdgeSamplesRaiseOnlyTheInexactOfTheItemByItemConversion)
 {
     for (const auto &b : edgeBlocks()) {
-        const auto n = static_cast<uint32_t>(b.in.size());
+        const auto n = static_cast<uint32_t>(b.samples.size());
         std::vector<int32_t> block(n, 7), items(n, 7);
         std::feclearexcept(FE_ALL_EXCEPT);
-        Float2IntBlock(b.in.data(), block.data(), n, 0);
+        Float2IntBlock(b.samples.data(), block.data(), n, 0);
         const int blockFlags = std::fetestexcept(kFlags);
         std::feclearexcept(FE_ALL_EXCEPT);
         for (uint32_t i = 0; i < n; ++i)
-            Float2IntBlock(&b.in[i], &items[i], 1, 0);
+            Float2IntBlock(&b.samples[i], &items[i], 1, 0);
         const int itemFlags = std::fetestexcept(kFlags);
-        ASSERT_EQ(block, b.out) << b.what;
-        ASSERT_EQ(items, b.out) << b.what;
+        ASSERT_EQ(block, b.slots) << b.what;
+        ASSERT_EQ(items, b.slots) << b.what;
         ASSERT_EQ(itemFlags, b.flags) << b.what;
         ASSERT_EQ(blockFlags, itemFlags) << b.what;
     }

@@ -3,6 +3,7 @@
 // convention with the slot counts of the export table.
 #include "Plenvox.h"
 #include "scratch_dir.h"
+#include "slot_edges.h"
 #include "wave_bytes.h"
 
 #include <gtest/gtest.h>
@@ -345,69 +346,30 @@ TEST_F(Loaded, Float2IntBlockNeverFaultsWithTheTrapsUnmasked)
 {
     const auto toInt = reinterpret_cast<ToInt>(byName("Float2IntBlock"));
     ASSERT_NE(toInt, nullptr);
-    const struct {
-        uint32_t bits;   // as bits: loading a signalling NaN into x87 raises invalid
-        int32_t out;
-    } edges[] = {
-        {0x3F800000u, INT32_MAX},   // 1.0
-        {0xBF800000u, INT32_MIN},   // -1.0
-        {0xBF800001u, INT32_MIN},   // the float just below -1.0
-        {0x60AD78ECu, INT32_MAX},   // 1e20
-        {0x7F7FFFFFu, INT32_MAX},   // the largest float
-        {0x7F800000u, INT32_MAX},   // +inf
-        {0xFF800000u, INT32_MIN},   // -inf
-        {0x7FC00000u, 0},           // quiet NaN
-        {0xFFC00000u, 0},           // quiet NaN, sign set
-        {0x7FA00000u, 0},           // signalling NaN
-        {0xFF800001u, 0},           // signalling NaN, sign set
-    };
-    const struct {
-        float in;
-        int32_t out;
-        bool fraction;
-    } inside[] = {
-        {0.5f, 1073741824, false},
-        {-0.25f, -536870912, false},
-        {0x1.fffffep-1f, 2147483520, false},   // the float just below 1.0
-        {0x1.8p-31f, 1, true},
-        {-0.0f, 0, false},
-        {-0x1p-40f, 0, true},
-    };
+    // The flags of C; x87's denormal operand, which MinGW counts too, is not one.
+    constexpr int kFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT;
+    const std::vector<testsupport::EdgeBlock> blocks = testsupport::slotEdgeBlocks();
     const unsigned saved = _controlfp(0, 0);
     feclearexcept(FE_ALL_EXCEPT);   // a pending flag would trap once unmasked
     _controlfp(saved & ~(_EM_INVALID | _EM_OVERFLOW | _EM_ZERODIVIDE), _MCW_EM);
     int wrong = 0;
-    for (const auto &e : edges)
-        for (uint32_t n = 1; n <= 40; ++n)
-            for (uint32_t at = 0; at < n; ++at) {
-                std::vector<float> in(n);
-                std::vector<int32_t> expected(n), block(n, 7), single(n, 7);
-                int expectedFlags = 0;
-                for (uint32_t i = 0; i < n; ++i) {
-                    const auto &s = inside[i % std::size(inside)];
-                    in[i] = s.in;
-                    expected[i] = s.out;
-                    if (i != at && s.fraction)
-                        expectedFlags = FE_INEXACT;
-                }
-                std::memcpy(&in[at], &e.bits, 4);
-                expected[at] = e.out;
-                feclearexcept(FE_ALL_EXCEPT);
-                toInt(in.data(), block.data(), n, 0);
-                const int blockFlags = fetestexcept(FE_ALL_EXCEPT);
-                feclearexcept(FE_ALL_EXCEPT);
-                for (uint32_t i = 0; i < n; ++i)
-                    toInt(&in[i], &single[i], 1, 0);
-                const int singleFlags = fetestexcept(FE_ALL_EXCEPT);
-                if ((block != expected || single != expected || blockFlags != expectedFlags ||
-                     singleFlags != expectedFlags) &&
-                    ++wrong <= 5)
-                    ADD_FAILURE() << std::hex << e.bits << std::dec << " at " << at << " of " << n
-                                  << ": flags " << blockFlags << " as a block, " << singleFlags
-                                  << " one by one, not " << expectedFlags
-                                  << (block != expected || single != expected ? "; wrong values"
-                                                                              : "");
-            }
+    for (const auto &b : blocks) {
+        const auto n = static_cast<uint32_t>(b.samples.size());
+        std::vector<int32_t> block(n, 7), single(n, 7);
+        feclearexcept(FE_ALL_EXCEPT);
+        toInt(b.samples.data(), block.data(), n, 0);
+        const int blockFlags = fetestexcept(kFlags);
+        feclearexcept(FE_ALL_EXCEPT);
+        for (uint32_t i = 0; i < n; ++i)
+            toInt(&b.samples[i], &single[i], 1, 0);
+        const int singleFlags = fetestexcept(kFlags);
+        if ((block != b.slots || single != b.slots || blockFlags != b.flags
+             || singleFlags != b.flags)
+            && ++wrong <= 5)
+            ADD_FAILURE() << b.what << ": flags " << blockFlags << " as a block, " << singleFlags
+                          << " one by one, not " << b.flags
+                          << (block != b.slots || single != b.slots ? "; wrong values" : "");
+    }
     feclearexcept(FE_ALL_EXCEPT);
     _controlfp(saved, _MCW_EM);
     EXPECT_EQ(wrong, 0);
