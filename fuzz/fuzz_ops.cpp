@@ -5,7 +5,9 @@
 // each handle's position is held beside it; after every operation the
 // library's results, the caller's blocks and guard words, the file's
 // contents and position, errno, the signal mask and the pending signals are
-// checked against it.
+// checked against it. The input also sets the caller's errno before each
+// call and the floating-point exceptions it unmasks, on which no call but
+// the math functions' (which raise what their arithmetic raises) may trap.
 #include "Plenvox.h"
 
 #include "check.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cfenv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +44,11 @@ constexpr size_t kMaxRoom = size_t{1} << 16;  // bytes a huge count may move
 constexpr size_t kPipeMax = 60000;            // what a pipe holds unread
 constexpr uint32_t kMaxCount = 1u << 14;      // ordinary counts stay below
 constexpr unsigned kMaxOperations = 64;       // per input: long ones are slow
-constexpr int kErrnoBefore = EDOM;            // errno as the caller leaves it
+// What the caller may leave in errno before a call: codes the library
+// itself reports among them, stale ones that must not mislead it.
+constexpr int kErrnosBefore[] = {EDOM, EPIPE, EFBIG, EINTR, EWOULDBLOCK, ESPIPE, 0, EIO};
+// The floating-point exceptions a caller may unmask, by bit of the input.
+constexpr int kTraps[] = {FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW, FE_UNDERFLOW};
 // The status flags a handle must come with: its access mode, and blocking.
 constexpr int kOpenFlags = O_ACCMODE | O_NONBLOCK | O_APPEND;
 
@@ -299,6 +306,32 @@ struct ModelSource {
     }
 };
 
+// The floating-point exceptions the caller unmasks, for the time of one
+// library call; flags left from the target's own arithmetic are cleared
+// first, as the x87 unit would trap on them at once.
+class CallerTraps {
+public:
+    explicit CallerTraps(int traps) : traps_(traps)
+    {
+        if (traps_ != 0) {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            feenableexcept(traps_);
+        }
+    }
+    ~CallerTraps()
+    {
+        if (traps_ != 0) {
+            fedisableexcept(traps_);
+            std::feclearexcept(FE_ALL_EXCEPT);
+        }
+    }
+    CallerTraps(const CallerTraps &) = delete;
+    CallerTraps &operator=(const CallerTraps &) = delete;
+
+private:
+    int traps_;
+};
+
 class Session {
 public:
     Session(Input &in, Model &model) : in_(in), model_(model) { model_.clear(); }
@@ -328,6 +361,15 @@ private:
         return std::min<uint64_t>(pipeMax_, kModelMax - (u.slot ? u.slot->pos : 0));
     }
 
+    // One call of the library as the caller set it up: errno as it leaves
+    // it, and the floating-point exceptions it unmasks.
+    template <class Call>
+    auto call(Call c)
+    {
+        const CallerTraps traps(traps_);
+        errno = errnoBefore_;
+        return c();
+    }
     void schedule();
     uint32_t count(bool *huge);
     // Bytes a read from u may get: up to the end of the file or the bad offset.
@@ -385,6 +427,8 @@ private:
     size_t pipeMax_ = kPipeMax;
     WaveHeader record_ {};
     std::vector<float> samples_;
+    int errnoBefore_ = EDOM;  // errno as the caller leaves it before a call
+    int traps_ = 0;           // the exceptions the caller unmasks
 };
 
 Session::~Session()
@@ -626,7 +670,7 @@ void Session::checkWriteEnd(const Use &u, const faults::Tally &t, uint64_t moved
     if (t.endedByFailure)
         FUZZ_CHECK(errno == t.lastError);
     else
-        FUZZ_CHECK(errno == kErrnoBefore || (t.interrupted != 0 && errno == EINTR));
+        FUZZ_CHECK(errno == errnoBefore_ || (t.interrupted != 0 && errno == EINTR));
 }
 
 void Session::open()
@@ -638,8 +682,7 @@ void Session::open()
     closeSlot(s);
     const Slot &other = slots_[&s == &slots_[0] ? 1 : 0];
     const std::string name = missing ? path_ + "/missing" : path_;
-    errno = kErrnoBefore;
-    const int fd = OpenSampleFile(name.c_str());
+    const int fd = call([&] { return OpenSampleFile(name.c_str()); });
     if (missing) {
         FUZZ_CHECK(fd == PLENVOX_INVALID_HANDLE && errno == ENOTDIR);
         return;
@@ -666,8 +709,7 @@ void Session::create()
         return;
     closeSlot(s);
     const Slot &other = slots_[&s == &slots_[0] ? 1 : 0];
-    errno = kErrnoBefore;
-    const int fd = CreateSampleFile(path_.c_str(), overwrite == 2 ? 0x80 : overwrite);
+    const int fd = call([&] { return CreateSampleFile(path_.c_str(), overwrite == 2 ? 0x80 : overwrite); });
     if (!overwrite) {
         FUZZ_CHECK(fd == PLENVOX_INVALID_HANDLE && errno == EEXIST);
         return;
@@ -715,7 +757,7 @@ void Session::readHeader()
     const WalkResult ref = referenceWalk(source, &expected);
 
     uint32_t samples = 0xDEADBEEF;
-    const uint32_t position = ReadWaveHeader(u.fd, &h, &samples);
+    const uint32_t position = call([&] { return ReadWaveHeader(u.fd, &h, &samples); });
     FUZZ_CHECK(position == ref.position);
     FUZZ_CHECK(samples == ref.sampleCount);
     FUZZ_CHECK(std::memcmp(&h, &expected, sizeof h) == 0);
@@ -752,8 +794,7 @@ void Session::writeHeader()
         return;
     WaveHeader h = record_;
     const SignalState before = signalState();
-    errno = kErrnoBefore;
-    const uint32_t position = WriteWaveHeader(u.fd, &h, samples);
+    const uint32_t position = call([&] { return WriteWaveHeader(u.fd, &h, samples); });
     const int error = errno;
     int code = error;             // what the error line tells
     FUZZ_CHECK(sameSignals(before, signalState()));
@@ -772,7 +813,7 @@ void Session::writeHeader()
         FUZZ_CHECK(position == 0 && file.calls == 0);
         // Refused before any write: errno as the caller left it, the line
         // tells why.
-        FUZZ_CHECK(error == kErrnoBefore);
+        FUZZ_CHECK(error == errnoBefore_);
         code = h.fmtSize > 18 ? EINVAL : EFBIG;
     } else {
         FUZZ_CHECK(h.dataSize == dataSize && h.riffSize == riffSize);
@@ -795,7 +836,7 @@ void Session::writeHeader()
             // which has none, what GetFilePointer says there.
             if (seekable()) {
                 FUZZ_CHECK(position == bytes.size());
-                FUZZ_CHECK(error == kErrnoBefore || (file.interrupted != 0 && error == EINTR));
+                FUZZ_CHECK(error == errnoBefore_ || (file.interrupted != 0 && error == EINTR));
             } else {
                 FUZZ_CHECK(position == kBad);
                 FUZZ_CHECK(error == ESPIPE);
@@ -847,8 +888,7 @@ void Session::readInts()
             room = static_cast<size_t>(can);
     }
     Block<int32_t> dest(room);
-    errno = kErrnoBefore;
-    const uint32_t stored = ReadIntBlock(u.fd, dest.data(), n, &h);
+    const uint32_t stored = call([&] { return ReadIntBlock(u.fd, dest.data(), n, &h); });
     const faults::Tally t = faults::tally(faults::File);
     FUZZ_CHECK(stored <= n && stored <= room);
     if (!usable) {
@@ -873,7 +913,7 @@ void Session::readInts()
         u.slot->pos += got;
     checkPosition(u);
     samples_.resize(stored);
-    Int2FloatBlock(dest.data(), samples_.data(), stored, 0);
+    call([&] { Int2FloatBlock(dest.data(), samples_.data(), stored, 0); });
 }
 
 void Session::readFloats()
@@ -891,13 +931,12 @@ void Session::readFloats()
             room = static_cast<size_t>((can + 3) / 4);
     }
     Block<float> dest(room);
-    errno = kErrnoBefore;
-    const uint32_t got = ReadFloatBlock(u.fd, dest.data(), n);
+    const uint32_t got = call([&] { return ReadFloatBlock(u.fd, dest.data(), n); });
     const faults::Tally t = faults::tally(faults::File);
     const uint64_t wanted = uint64_t{n} * 4;
     const uint64_t bytes = available(u, wanted);
     if (n == 0)
-        FUZZ_CHECK(t.calls == 0 && errno == kErrnoBefore);
+        FUZZ_CHECK(t.calls == 0 && errno == errnoBefore_);
     else
         checkReadEnd(u, t, bytes, wanted);
     // Whole floats count; the bytes of a cut-off one are there as well.
@@ -943,15 +982,14 @@ void Session::writeInts()
     const std::vector<int32_t> copy(src, src + std::min<size_t>(filled, 4096));
 
     const SignalState before = signalState();
-    errno = kErrnoBefore;
-    const uint32_t written = WriteIntBlock(u.fd, src, n, &h);
+    const uint32_t written = call([&] { return WriteIntBlock(u.fd, src, n, &h); });
     const faults::Tally t = faults::tally(faults::File);
     FUZZ_CHECK(sameSignals(before, signalState()));
     FUZZ_CHECK(std::equal(copy.begin(), copy.end(), src));
     FUZZ_CHECK(written <= n);
     if (!usable) {
         FUZZ_CHECK(written == 0 && t.calls == 0);
-        FUZZ_CHECK(errno == kErrnoBefore);
+        FUZZ_CHECK(errno == errnoBefore_);
         checkPosition(u);
         return;
     }
@@ -1003,13 +1041,12 @@ void Session::writeFloats()
         src[i] = std::bit_cast<float>(nextRandom(seed));
 
     const SignalState before = signalState();
-    errno = kErrnoBefore;
-    const uint32_t written = WriteFloatBlock(u.fd, n == 0 ? nullptr : src, n);
+    const uint32_t written = call([&] { return WriteFloatBlock(u.fd, n == 0 ? nullptr : src, n); });
     const faults::Tally t = faults::tally(faults::File);
     FUZZ_CHECK(sameSignals(before, signalState()));
     const uint64_t moved = t.moved;
     if (n == 0)
-        FUZZ_CHECK(t.calls == 0 && errno == kErrnoBefore);
+        FUZZ_CHECK(t.calls == 0 && errno == errnoBefore_);
     else
         checkWriteEnd(u, t, moved, uint64_t{n} * 4);
     FUZZ_CHECK(moved <= take && moved <= uint64_t{filled} * 4);
@@ -1040,7 +1077,7 @@ void Session::move()
         d = kEdges[raw % 3] - pos + static_cast<int8_t>(raw >> 8) % 3;
     if (d < INT32_MIN || d > INT32_MAX)
         d = static_cast<int32_t>(raw);
-    const uint32_t result = MoveFilePointer(u.fd, static_cast<int32_t>(d));
+    const uint32_t result = call([&] { return MoveFilePointer(u.fd, static_cast<int32_t>(d)); });
     // A move by 0 only asks where the file is, which never fails on a file.
     const int64_t target = pos + d;
     if (!u.slot || isPipe() || target < 0 || target >= int64_t{kBad} ||
@@ -1056,7 +1093,7 @@ void Session::move()
 void Session::tell()
 {
     const Use u = use(in_.u8());
-    const uint32_t result = GetFilePointer(u.fd);
+    const uint32_t result = call([&] { return GetFilePointer(u.fd); });
     if (!u.slot || isPipe())
         FUZZ_CHECK(result == kBad);
     else
@@ -1067,7 +1104,7 @@ void Session::tell()
 void Session::rewind()
 {
     const Use u = use(in_.u8());
-    const uint32_t result = ResetFilePointer(u.fd);
+    const uint32_t result = call([&] { return ResetFilePointer(u.fd); });
     if (!u.slot || isPipe()) {
         FUZZ_CHECK(result == kBad);
     } else {
@@ -1254,7 +1291,7 @@ void Session::range()
     const bool all = in_.u8() & 1;
     const size_t n = all ? samples_.size() : 0;
     float lo = 0, hi = 0;
-    GetValueRange(n ? samples_.data() : nullptr, static_cast<uint32_t>(n), &lo, &hi);
+    call([&] { GetValueRange(n ? samples_.data() : nullptr, static_cast<uint32_t>(n), &lo, &hi); });
     bool loSeen = lo == 1.0f, hiSeen = hi == -1.0f;
     FUZZ_CHECK(!(lo > 1.0f) && !(hi < -1.0f));
     for (size_t i = 0; i < n; ++i) {
@@ -1276,10 +1313,12 @@ void Session::convert()
         Block<int32_t> slots(n);
         if (inPlace) {
             copyBytes(slots.data(), samples_.data(), n * 4);
-            Float2IntBlock(reinterpret_cast<float *>(slots.data()), slots.data(),
-                           static_cast<uint32_t>(n), 0xDEADBEEF);
+            call([&] {
+                Float2IntBlock(reinterpret_cast<float *>(slots.data()), slots.data(),
+                               static_cast<uint32_t>(n), 0xDEADBEEF);
+            });
         } else {
-            Float2IntBlock(samples_.data(), slots.data(), static_cast<uint32_t>(n), 0);
+            call([&] { Float2IntBlock(samples_.data(), slots.data(), static_cast<uint32_t>(n), 0); });
         }
         for (size_t i = 0; i < n; ++i)
             FUZZ_CHECK(slots.words[i] == expectedSlot(samples_[i]));
@@ -1290,10 +1329,12 @@ void Session::convert()
         Block<float> floats(n);
         if (inPlace) {
             copyBytes(floats.data(), slots.data(), n * 4);
-            Int2FloatBlock(reinterpret_cast<int32_t *>(floats.data()), floats.data(),
-                           static_cast<uint32_t>(n), 0xDEADBEEF);
+            call([&] {
+                Int2FloatBlock(reinterpret_cast<int32_t *>(floats.data()), floats.data(),
+                               static_cast<uint32_t>(n), 0xDEADBEEF);
+            });
         } else {
-            Int2FloatBlock(slots.data(), floats.data(), static_cast<uint32_t>(n), 0);
+            call([&] { Int2FloatBlock(slots.data(), floats.data(), static_cast<uint32_t>(n), 0); });
         }
         for (size_t i = 0; i < n; ++i)
             FUZZ_CHECK(floats.words[i] == expectedSample(slots[i]));
@@ -1309,7 +1350,7 @@ void Session::version()
         uint16_t version = 0;
         uint16_t after = 0x5A5A;
     } v;
-    const char *text = GetEngineVersion(&v.version);
+    const char *text = call([&] { return GetEngineVersion(&v.version); });
     FUZZ_CHECK(v.version == 0x0050 && v.before == 0xA5A5 && v.after == 0x5A5A);
     FUZZ_CHECK(text != nullptr && text[0] != '\0');
     uint16_t again = 0;
@@ -1361,6 +1402,15 @@ void Session::step()
         seeksStopAtEnd_ = in_.u8() & 1;
         faults::setSeeksStopAtEnd(seeksStopAtEnd_);
         break;
+    case Op::Caller: {
+        errnoBefore_ = kErrnosBefore[in_.u8() % (sizeof kErrnosBefore / sizeof kErrnosBefore[0])];
+        const uint8_t traps = in_.u8();
+        traps_ = 0;
+        for (unsigned bit = 0; bit < 4; ++bit)
+            if (traps & (1u << bit))
+                traps_ |= kTraps[bit];
+        break;
+    }
     case Op::Count_: break;
     }
     faults::setSchedule(nullptr, 0);

@@ -419,6 +419,35 @@ std::vector<Bytes> opsSeeds()
         wide.op(Op::Convert).u8(c);
     wide.op(Op::Range).u8(1);
     s.push_back(wide.bytes());
+
+    // A caller that unmasks every trap it may and leaves stale errno codes
+    // behind: conversions and scans of samples beyond full scale, infinite
+    // and NaN (quiet and signalling), and file calls that fail and succeed.
+    OpsInput strict(FileKind::Regular, 0xFFFF, {});
+    strict.op(Op::Caller).u8(1).u8(0x0F).op(Op::LoadSamples).u8(41);
+    for (int i = 0; i < 41; ++i) {
+        static const uint32_t kEdges[] = {0x3F800000u, 0xBF800001u, 0x60AD78ECu, 0x7F7FFFFFu,
+                                          0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7F800001u};
+        const uint32_t v = i % 3 == 0 ? kEdges[(i / 3) % 8]
+                                      : std::bit_cast<uint32_t>(static_cast<float>(i - 20) / 32.0f);
+        strict.u32(v);
+    }
+    for (uint8_t c : {0xA6, 0xA7, 0x0A, 0x0B})
+        strict.op(Op::Convert).u8(c);
+    strict.op(Op::Range).u8(1)
+        .op(Op::Create).u8(0).u8(1)
+        .op(Op::WriteHeader).u8(0).u32(10).schedule({failWith(kEPIPE)})
+        .op(Op::Caller).u8(2).u8(0x07)
+        .op(Op::WriteHeader).u8(0).u32(10).schedule()
+        .op(Op::WriteFloats).u8(0).count(10).u32(3).schedule({kPass, failWith(kEFBIG)})
+        .op(Op::Caller).u8(4).u8(0x01)
+        .op(Op::Close).u8(0)
+        .op(Op::Open).u8(1).u8(0)
+        .op(Op::ReadHeader).u8(1).u8(0).schedule()
+        .op(Op::ReadInts).u8(1).count(20).schedule()
+        .op(Op::Tell).u8(1)
+        .op(Op::Version);
+    s.push_back(strict.bytes());
     return s;
 }
 

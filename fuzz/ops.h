@@ -59,6 +59,9 @@ enum class Op : uint8_t {
     Version,
     CloseReader,   // the target's end of an outgoing pipe goes away
     SeekEnd,       // on:u8 (odd: seeks to beyond the end of the file fail)
+    Caller,        // errno:u8 traps:u8 (the caller's errno before each call,
+                   // and the floating-point exceptions it unmasks, bits 0-3:
+                   // invalid, division by zero, overflow, underflow)
     Count_
 };
 
