@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <xmmintrin.h>
@@ -121,6 +122,57 @@ inline T magnitude(T v)
 {
     return v < 0 ? -v : v;
 }
+
+// The flags of the extended evaluation where a quick path knows the result
+// without computing it: one operation in Work on a value the compiler cannot
+// see (so it neither folds the operation nor drops it). The quick paths run
+// under the default settings only, every exception masked: the operation
+// sets sticky flags and traps nothing.
+#if defined(__x86_64__)
+#define PLENVOX_FAST_REGISTER "x"   // an SSE register
+#else
+#define PLENVOX_FAST_REGISTER "t"   // the top of the x87 stack
+#endif
+
+inline Work hidden(Work v)
+{
+    __asm__("" : "+" PLENVOX_FAST_REGISTER(v));
+    return v;
+}
+
+inline void keep(Work v)
+{
+    __asm__ volatile("" : : PLENVOX_FAST_REGISTER(v));
+}
+
+// Inexact: 1 + 2^-100 rounds to 1.
+inline void raiseInexact()
+{
+    keep(hidden(1) + Work(0x1p-100));
+}
+
+// Overflow and inexact.
+inline void raiseOverflow()
+{
+    const Work big = hidden(std::numeric_limits<Work>::max());
+    keep(big * big);
+}
+
+// Underflow and inexact, from normal operands.
+inline void raiseUnderflow()
+{
+    const Work small = hidden(std::numeric_limits<Work>::min());
+    keep(small * small);
+}
+
+// Underflow and inexact, from a denormal operand: the x87 unit flags that
+// operand too, which Windows' FE_ALL_EXCEPT holds.
+inline void raiseUnderflowOfDenormal()
+{
+    keep(hidden(std::numeric_limits<Work>::denorm_min()) * Work(0.5));
+}
+
+#undef PLENVOX_FAST_REGISTER
 
 #endif // PLENVOX_FAST_MATH
 

@@ -9,6 +9,7 @@
 #include "log_kernel.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -54,9 +55,14 @@ extern "C" {
 
 PLENVOX_API int8_t PLENVOX_CALL Sign(float Value)
 {
-    if (Value == 0.0f)      // also -0.0
+    // By the bits, as a comparison of a NaN raises invalid, which a host may
+    // have unmasked: a NaN is neither equal to zero nor above it.
+    uint32_t bits;
+    std::memcpy(&bits, &Value, sizeof bits);
+    const uint32_t magnitude = bits & 0x7FFFFFFFu;
+    if (magnitude == 0)     // also -0.0
         return 0;
-    return Value > 0.0f ? 1 : -1;
+    return (bits >> 31) == 0 && magnitude <= 0x7F800000u ? 1 : -1;
 }
 
 PLENVOX_API float PLENVOX_CALL dB(float Amplitude)
@@ -95,11 +101,25 @@ PLENVOX_API float PLENVOX_CALL dB1(float Level)
     if ((bits & 0x7FFFFFFFu) <= 0x7F800000u && defaultSettings()) {
         // From 780 dB on the power is above the float range by far, below
         // -910 dB under half the smallest denormal: the extended evaluation
-        // rounds to -infinity and -0 there (the infinities included).
-        if (Level > 780.0f)
+        // rounds to -infinity and -0 there, overflowing and underflowing
+        // (the infinities exactly, without a flag).
+        if (Level > 780.0f) {
+            if (bits != 0x7F800000u)
+                raiseOverflow();
             return -std::numeric_limits<float>::infinity();
-        if (Level < -910.0f)
+        }
+        if (Level < -910.0f) {
+#if defined(__MINGW32__)
+            // For some levels from -2^18 to -2^30 dB MinGW-w64's powl meets
+            // a denormal on its way, which the x87 unit flags; no rule tells
+            // which, so those go the extended way.
+            if (bits >= 0xC8800000u && bits < 0xCE800000u)
+                return dB1Extended(Level);
+#endif
+            if (bits != 0xFF800000u)
+                raiseUnderflow();
             return -0.0f;
+        }
         if (!exactPowerLevel(bits)) {
             // 10^(Level/20) = 2^t, t = Level * log2(10)/20 = k/64 + r.
             const Work level = Level;

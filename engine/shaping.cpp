@@ -14,7 +14,10 @@
 #include "fastpath.h"
 #include "log_kernel.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -88,6 +91,41 @@ Work tanhNear(float x)
     return m / (m + 2);
 }
 
+// Beyond 9.5 the result is +-1, and the flags are those of the extended
+// steps: inexact, and far out, where e^(2x) leaves the range of long double,
+// what the C library's expl raises (bits of |x|, measured over every float).
+// Positive x: from kTanhQuotientDenormal on 2/(e^(2x) + 1) is a denormal
+// (underflow, of a denormal operand in 1 - 2/(e^(2x) + 1)), from
+// kTanhExpOverflow on e^(2x) overflows. Negative x: from kTanhExpDenormal on
+// e^(2x) is a denormal or zero. The infinities are exact throughout.
+constexpr uint32_t kTanhQuotientDenormal = 0x45B16F53u;   // 5677.91553
+constexpr uint32_t kTanhExpOverflow = 0x45B17218u;        // 5678.26172
+constexpr uint32_t kTanhExpDenormal = 0x45B16C8Du;        // 5677.56885
+#if defined(__MINGW32__)
+// MinGW-w64's expl returns infinity and zero beyond its range, raising
+// nothing: 1 - 2/(e^(2x) + 1) is exact then.
+constexpr bool kExpRaisesBeyondRange = false;
+#else
+constexpr bool kExpRaisesBeyondRange = true;
+#endif
+
+void tanhFarFlags(bool negative, uint32_t ax)
+{
+    using namespace plenvox::fast;
+    if (ax >= 0x7F800000u)
+        return;
+    if (negative) {
+        if (kExpRaisesBeyondRange)
+            raiseUnderflowOfDenormal();
+    } else if (ax < kTanhQuotientDenormal) {
+        raiseInexact();
+    } else if (ax < kTanhExpOverflow) {
+        raiseUnderflowOfDenormal();
+    } else if (kExpRaisesBeyondRange) {
+        raiseOverflow();
+    }
+}
+
 // |x| < 2^-28, near where 1 + x and 1 - x stop being exact in double. The
 // extended result is ln(q)/2 for q = (1 + x)/(1 - x) as the extended steps
 // give it: those steps are taken here, and ln q = ln(1 + w), w = q - 1
@@ -112,6 +150,22 @@ Work artanhNear(float x)
     return Work(0.5) * (logPositive<Work>(1.0 + v) - logPositive<Work>(1.0 - v));
 }
 #endif
+
+// A sample's bits, read without loading it as a float: on the x87 unit the
+// load of a signalling NaN raises invalid already.
+uint32_t bitsOf(const float *sample)
+{
+    uint32_t bits;
+    std::memcpy(&bits, sample, sizeof bits);
+    return bits;
+}
+
+constexpr uint32_t kInfinityBits = 0x7F800000u;
+
+bool isNaN(uint32_t bits)
+{
+    return (bits & 0x7FFFFFFFu) > kInfinityBits;
+}
 
 } // namespace
 
@@ -142,7 +196,12 @@ PLENVOX_API float PLENVOX_CALL TanH(float x)
             // From 9.5 on, 2/(e^(2x) + 1) is below 1.2e-8 and the extended
             // result within that of +-1, where it rounds to (the infinities
             // included).
-            return x > 0.0f ? 1.0f : -1.0f;
+            const bool negative = x < 0.0f;
+            if (ax < kTanhExpDenormal)
+                raiseInexact();
+            else
+                tanhFarFlags(negative, ax);
+            return negative ? -1.0f : 1.0f;
         }
     }
 #endif
@@ -174,21 +233,60 @@ PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
 {
     // Start from the crossed full-scale bounds, not from the first sample. A
     // sample replaces a bound only when it lies strictly beyond it, so NaN is
-    // never taken and of equal samples the first one stays.
+    // never taken and of equal samples the first one stays. NaNs are told by
+    // their bits and reach no float operation: comparing one raises invalid,
+    // which a host may have unmasked.
     float lo = 1.0f;
     float hi = -1.0f;
     uint32_t i = 0;
 #if defined(__SSE2__)
-    // The CPU's min and max keep their second operand on equality and NaN,
-    // which is the rule above, four samples at a time. Only which zero comes
-    // first, +0 or -0, can differ from the order of the plain loop: looked
-    // up below.
+    // The CPU's min and max keep their second operand on equality, which is
+    // the rule above, four samples at a time; a NaN lane offers the bounds
+    // themselves. Only which zero comes first, +0 or -0, can differ from the
+    // order of the plain loop: looked up below.
     if (Count >= 8) {
+        // Two of each, so that the steps do not wait for each other; equal
+        // samples other than the zeros have equal bits, so which one stays
+        // does not show.
         __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+        __m128 low2 = low, high2 = high;
+        const __m128i magnitudeMask = _mm_set1_epi32(INT32_MAX);
+        const __m128i infinity = _mm_set1_epi32(static_cast<int32_t>(kInfinityBits));
+        const auto load = [&](uint32_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(Block + at));
+        };
+        const auto nanLanes = [&](__m128i bits) {
+            return _mm_cmpgt_epi32(_mm_and_si128(bits, magnitudeMask), infinity);
+        };
+        const auto take = [&](__m128i bits, __m128i nan) {
+            const __m128 keep = _mm_castsi128_ps(nan);
+            const __m128 v = _mm_andnot_ps(keep, _mm_castsi128_ps(bits));
+            low = _mm_min_ps(_mm_or_ps(v, _mm_and_ps(keep, low)), low);
+            high = _mm_max_ps(_mm_or_ps(v, _mm_and_ps(keep, high)), high);
+        };
+        // Sixteen a step, plain min and max where the step holds no NaN.
+        for (; i + 16 <= Count; i += 16) {
+            const __m128i b0 = load(i), b1 = load(i + 4), b2 = load(i + 8), b3 = load(i + 12);
+            const __m128i n0 = nanLanes(b0), n1 = nanLanes(b1), n2 = nanLanes(b2), n3 = nanLanes(b3);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(n0, n1), _mm_or_si128(n2, n3))) == 0) {
+                const __m128 v0 = _mm_castsi128_ps(b0), v1 = _mm_castsi128_ps(b1),
+                             v2 = _mm_castsi128_ps(b2), v3 = _mm_castsi128_ps(b3);
+                low = _mm_min_ps(v2, _mm_min_ps(v0, low));
+                low2 = _mm_min_ps(v3, _mm_min_ps(v1, low2));
+                high = _mm_max_ps(v2, _mm_max_ps(v0, high));
+                high2 = _mm_max_ps(v3, _mm_max_ps(v1, high2));
+                continue;
+            }
+            take(b0, n0);
+            take(b1, n1);
+            take(b2, n2);
+            take(b3, n3);
+        }
+        low = _mm_min_ps(low2, low);
+        high = _mm_max_ps(high2, high);
         for (; i + 4 <= Count; i += 4) {
-            const __m128 v = _mm_loadu_ps(Block + i);
-            low = _mm_min_ps(v, low);
-            high = _mm_max_ps(v, high);
+            const __m128i b = load(i);
+            take(b, nanLanes(b));
         }
         float lows[4], highs[4];
         _mm_storeu_ps(lows, low);
@@ -202,7 +300,10 @@ PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
     }
 #endif
     for (; i < Count; ++i) {
-        const float v = Block[i];
+        const uint32_t bits = bitsOf(Block + i);
+        if (isNaN(bits))
+            continue;
+        const float v = std::bit_cast<float>(bits);
         if (v < lo)
             lo = v;
         if (v > hi)
@@ -211,7 +312,7 @@ PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
     // A bound of zero is the first zero of the block, whichever sign it has.
     if (i != 0 && (lo == 0.0f || hi == 0.0f)) {
         uint32_t first = 0;
-        while (Block[first] != 0.0f)
+        while ((bitsOf(Block + first) & 0x7FFFFFFFu) != 0)
             ++first;
         if (lo == 0.0f)
             lo = Block[first];

@@ -23,7 +23,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cfenv>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -507,6 +509,65 @@ TEST_F(Guest, WritesToTheTerminalNeverStopABackgroundJob)
         const ssize_t n = read(master, seen, sizeof seen - 1);
         CHILD_CHECK(f, n > 4 && std::strncmp(seen, "*ERROR*: ", 9) == 0);
     }));
+}
+
+// ---- Floating-point traps ----
+
+// A host that unmasks the floating-point exceptions (debugging builds, some
+// audio hosts) is not trapped by a scan or a sign of samples beyond full
+// scale, infinite or NaN, quiet or signalling, wherever they lie in blocks of
+// every length through the wide steps and their ends; the results are those
+// with the exceptions masked.
+TEST_F(Guest, NoScanOrSignTrapsWhenTheHostUnmasksExceptions)
+{
+    const uint32_t kOdd[] = {0x3F800000u, 0xBF800001u, 0x7F7FFFFFu, 0x7F800000u,
+                             0xFF800000u, 0x7FC00000u, 0xFFC00001u, 0x7F800001u, 0xFF800001u};
+    struct Scan {
+        uint32_t low, high;
+        int8_t signs[40];
+    };
+    // Block n of odd value k at place p: in-range samples around it.
+    auto block = [&](uint32_t n, uint32_t odd, uint32_t at) {
+        std::vector<float> b(n);
+        for (uint32_t i = 0; i < n; ++i)
+            b[i] = static_cast<float>(static_cast<int>(i) - 20) / 32.0f;
+        b[at] = std::bit_cast<float>(odd);
+        return b;
+    };
+    auto scan = [](const std::vector<float> &b) {
+        Scan s{};
+        float lo = 0, hi = 0;
+        GetValueRange(b.data(), static_cast<uint32_t>(b.size()), &lo, &hi);
+        s.low = std::bit_cast<uint32_t>(lo);
+        s.high = std::bit_cast<uint32_t>(hi);
+        for (size_t i = 0; i < b.size(); ++i)
+            s.signs[i] = Sign(b[i]);
+        return s;
+    };
+    std::vector<Scan> masked;
+    for (uint32_t n = 1; n <= 40; ++n)
+        for (uint32_t odd : kOdd)
+            for (uint32_t at = 0; at < n; ++at)
+                masked.push_back(scan(block(n, odd, at)));
+    EXPECT_TRUE(inChild([&](Failures &f) {
+        feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
+        size_t k = 0;
+        for (uint32_t n = 1; n <= 40; ++n)
+            for (uint32_t odd : kOdd)
+                for (uint32_t at = 0; at < n; ++at) {
+                    const Scan s = scan(block(n, odd, at));
+                    const Scan &m = masked[k++];
+                    CHILD_CHECK(f, s.low == m.low && s.high == m.high
+                                       && std::memcmp(s.signs, m.signs, n) == 0);
+                }
+        fedisableexcept(FE_ALL_EXCEPT);
+    }));
+    // NaN is never taken into the range, and is neither above nor equal to
+    // zero: {NaN} is the sixth block of length 1.
+    EXPECT_EQ(masked[5].low, std::bit_cast<uint32_t>(1.0f));
+    EXPECT_EQ(masked[5].high, std::bit_cast<uint32_t>(-1.0f));
+    EXPECT_EQ(Sign(std::bit_cast<float>(0x7FC00000u)), -1);
+    EXPECT_EQ(Sign(std::bit_cast<float>(0x7F800001u)), -1);
 }
 
 // ---- Devices, FIFOs and hangs ----

@@ -1,8 +1,9 @@
 // math_exhaustive: every one of the 2^32 float inputs of dB, dB1, TanH and
 // ArTanH through the library's export and through the plain extended
 // evaluation that defines it (extended_reference.h), on every core. Fails on
-// any difference in the result's bits, or on a floating-point exception flag
-// that the export raises and the extended evaluation does not.
+// any difference in the result's bits or in the floating-point exception
+// flags raised: a flag the export raises and the extended evaluation does
+// not, and one the extended evaluation raises and the export does not.
 //
 //   math_exhaustive [--threads N] [--first HEX] [--count N] [--rounding MODE]
 //                   [--hard] [--no-flags] [FUNCTION...]
@@ -12,10 +13,10 @@
 // besides the inputs whose extended results lie closest to a midpoint
 // between two floats: the hardest cases for any quicker evaluation, worth a
 // place among the sampled tests (it evaluates each input once more).
-// --no-flags leaves the flags unchecked: under Wine each look at them costs
-// microseconds.
+// --no-flags leaves the flags unchecked.
 #include "Plenvox.h"
 #include "extended_reference.h"
+#include "raised_flags.h"
 
 #include <algorithm>
 #include <atomic>
@@ -95,6 +96,7 @@ struct Shared {
     std::atomic<uint64_t> done{0};
     std::atomic<uint64_t> differences{0};
     std::atomic<uint64_t> flagExcess{0};
+    std::atomic<uint64_t> flagMissing{0};
     std::mutex lock;
     std::vector<Difference> kept;
     std::vector<Hard> hard;
@@ -123,26 +125,28 @@ void work(Shared &s)
         if (from >= s.end)
             break;
         const uint64_t to = std::min(from + kChunk, s.end);
-        uint64_t differences = 0, flagExcess = 0;
+        uint64_t differences = 0, flagExcess = 0, flagMissing = 0;
         for (uint64_t i = from; i < to; ++i) {
             const float x = std::bit_cast<float>(static_cast<uint32_t>(i));
-            if (s.flags)
-                std::feclearexcept(FE_ALL_EXCEPT);
-            const float expected = fn.extended(x);
-            const int expectedFlags = s.flags ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
-            if (s.flags)
-                std::feclearexcept(FE_ALL_EXCEPT);
-            const float got = fn.exported(x);
-            const int gotFlags = s.flags ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
-            const bool bitsDiffer = std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(expected);
-            const bool flagsExceed = (gotFlags & ~expectedFlags) != 0;
+            raised_flags::Outcome expected, got;
+            if (s.flags) {
+                expected = raised_flags::outcome(fn.extended, x);
+                got = raised_flags::outcome(fn.exported, x);
+            } else {
+                expected = {std::bit_cast<uint32_t>(fn.extended(x)), 0};
+                got = {std::bit_cast<uint32_t>(fn.exported(x)), 0};
+            }
+            const bool bitsDiffer = got.bits != expected.bits;
+            const bool flagsExceed = (got.flags & ~expected.flags) != 0;
+            const bool flagsMissing = (expected.flags & ~got.flags) != 0;
             differences += bitsDiffer;
             flagExcess += flagsExceed;
-            if (bitsDiffer || flagsExceed) {
+            flagMissing += flagsMissing;
+            if (bitsDiffer || flagsExceed || flagsMissing) {
                 std::lock_guard<std::mutex> g(s.lock);
                 if (s.kept.size() < kDifferencesKept)
-                    s.kept.push_back({static_cast<uint32_t>(i), std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(expected),
-                                      gotFlags, expectedFlags});
+                    s.kept.push_back({static_cast<uint32_t>(i), got.bits, expected.bits, got.flags,
+                                      expected.flags});
             }
             if (s.hardCases) {
                 const double d = midpointDistance(fn.value(x));
@@ -152,25 +156,12 @@ void work(Shared &s)
         }
         s.differences += differences;
         s.flagExcess += flagExcess;
+        s.flagMissing += flagMissing;
         s.done += to - from;
     }
     std::lock_guard<std::mutex> g(s.lock);
     for (const Hard &h : hard)
         keepHard(s.hard, h);
-}
-
-std::string flagNames(int flags)
-{
-    std::string out;
-    const struct {
-        int flag;
-        const char *name;
-    } names[] = {{FE_INVALID, "invalid"}, {FE_DIVBYZERO, "divbyzero"}, {FE_OVERFLOW, "overflow"},
-                 {FE_UNDERFLOW, "underflow"}, {FE_INEXACT, "inexact"}};
-    for (const auto &n : names)
-        if (flags & n.flag)
-            out += out.empty() ? n.name : std::string("|") + n.name;
-    return out.empty() ? "none" : out;
 }
 
 bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count, int rounding,
@@ -209,8 +200,10 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
                 static_cast<unsigned long long>(count), seconds,
                 static_cast<unsigned long long>(s.differences.load()));
     if (flags)
-        std::printf("%llu with flags beyond the extended evaluation's\n",
-                    static_cast<unsigned long long>(s.flagExcess.load()));
+        std::printf("%llu with flags beyond the extended evaluation's, %llu without some of "
+                    "its flags\n",
+                    static_cast<unsigned long long>(s.flagExcess.load()),
+                    static_cast<unsigned long long>(s.flagMissing.load()));
     else
         std::printf("flags not checked\n");
     std::sort(s.kept.begin(), s.kept.end(),
@@ -218,7 +211,8 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
     for (const Difference &d : s.kept)
         std::printf("  %s(%a) [0x%08X]: gave 0x%08X flags %s, extended 0x%08X flags %s\n", fn.name,
                     static_cast<double>(std::bit_cast<float>(d.input)), d.input, d.got,
-                    flagNames(d.gotFlags).c_str(), d.expected, flagNames(d.expectedFlags).c_str());
+                    raised_flags::names(d.gotFlags).c_str(), d.expected,
+                    raised_flags::names(d.expectedFlags).c_str());
     if (!s.hard.empty()) {
         std::printf("  closest to a midpoint between floats:\n");
         for (const Hard &h : s.hard)
@@ -226,7 +220,7 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
                         static_cast<double>(std::bit_cast<float>(h.input)), h.distance);
     }
     std::fflush(stdout);
-    return s.differences.load() == 0 && s.flagExcess.load() == 0;
+    return s.differences.load() == 0 && s.flagExcess.load() == 0 && s.flagMissing.load() == 0;
 }
 
 int usage()
