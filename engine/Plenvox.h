@@ -32,6 +32,12 @@
  *   system does not tell a thread's pending signals from the process's,
  *   without /proc/thread-self, the caller's one of a kind is kept and the
  *   write's merges into it).
+ * - Floating-point exceptions: the block functions and Sign never trap,
+ *   whatever exceptions the caller has unmasked, and raise no flag but the
+ *   inexact of Float2IntBlock and Int2FloatBlock; NaN samples are told by
+ *   their bits. dB, dB1, TanH and ArTanH raise exactly the flags of the
+ *   extended evaluation that defines each, on every path; where the caller
+ *   unmasks one, that evaluation traps as the C library's math would.
  * - The file and block functions change errno (GetLastError() on Windows)
  *   only when a request to the system fails, and then it tells why. The math functions may set
  *   errno to EDOM or ERANGE at the edges of their range, as the C library's
