@@ -726,9 +726,10 @@ TEST_F(Guest, WaveFilesGoThroughPipes)
     uint32_t count = 0;
     EXPECT_EQ(ReadWaveHeader(ends[0], &received, &count), PLENVOX_BAD_POSITION);
     EXPECT_EQ(count, 3u);
-    EXPECT_EQ(received.dataSize, 6u);
-    EXPECT_EQ(received.nBlockAlign, 2u);
-    EXPECT_EQ(received.wBitsPerSample, 16u);
+    // Copied out of the packed record, whose fields are not aligned.
+    EXPECT_EQ(uint32_t{received.dataSize}, 6u);
+    EXPECT_EQ(unsigned{received.nBlockAlign}, 2u);
+    EXPECT_EQ(unsigned{received.wBitsPerSample}, 16u);
     int32_t back[4] = {};
     EXPECT_EQ(ReadIntBlock(ends[0], back, 4, &received), 3u);
     EXPECT_EQ(std::memcmp(back, samples, sizeof samples), 0);
