@@ -58,6 +58,10 @@ bool setPosition(PlenvoxHandle handle, uint64_t position);
 // The error code of the last failed call on this thread.
 ErrorCode lastError();
 
+// Puts code back as this thread's error code, after a request whose failure
+// is no failure of the engine's.
+void setLastError(ErrorCode code);
+
 // Puts the system's message text for code into buffer, zero-terminated and
 // without a line end; returns its length (0 when the system has none).
 size_t errorText(ErrorCode code, char *buffer, size_t size);
@@ -95,7 +99,6 @@ private:
     enum class Pending : unsigned char { No, Yes, Unknown };
     static Pending pendingForThread(int signal);
     sigset_t callerMask_;
-    bool blocked_ = false;
     Pending pipeBefore_ = Pending::No;
     Pending sizeBefore_ = Pending::No;
 #endif

@@ -196,6 +196,11 @@ ErrorCode lastError()
     return static_cast<ErrorCode>(errno);
 }
 
+void setLastError(ErrorCode code)
+{
+    errno = static_cast<int>(code);
+}
+
 size_t errorText(ErrorCode code, char *buffer, size_t size)
 {
     if (size == 0)
@@ -258,12 +263,9 @@ bool threadPendingMask(uint64_t *mask)
     uint64_t value = 0;
     unsigned digits = 0;
     char piece[128];
-    while (!done) {
-        const ssize_t n = read(fd, piece, sizeof piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
+    ssize_t n;
+    // The file system's own file: its reads neither wait nor get interrupted.
+    while (!done && (n = read(fd, piece, sizeof piece)) > 0) {
         for (ssize_t i = 0; i < n && !done; ++i) {
             const char c = piece[i];
             if (!inValue) {
@@ -286,10 +288,10 @@ bool threadPendingMask(uint64_t *mask)
         }
     }
     close(fd);
-    if (!done || digits == 0)
-        return false;
-    *mask = value;
-    return true;
+    const bool found = done && digits != 0;
+    if (found)
+        *mask = value;
+    return found;
 }
 
 } // namespace
@@ -298,8 +300,7 @@ WriteSignalGuard::Pending WriteSignalGuard::pendingForThread(int signal)
 {
     sigset_t any;
     sigemptyset(&any);
-    if (sigpending(&any) != 0)
-        return Pending::Unknown;
+    sigpending(&any);    // fails only for a bad address
     // sigpending() tells the thread's and the process's signals together.
     if (sigismember(&any, signal) != 1)
         return Pending::No;
@@ -328,12 +329,13 @@ WriteSignalGuard::WriteSignalGuard()
     const int saved = errno;
     sigset_t guarded;
     addGuardedSignals(&guarded);
-    blocked_ = pthread_sigmask(SIG_BLOCK, &guarded, &callerMask_) == 0;
+    // Fails only for a bad argument.
+    pthread_sigmask(SIG_BLOCK, &guarded, &callerMask_);
     // A signal the caller lets through cannot be waiting for this thread: it
     // would have been delivered. Only one the caller blocks may be pending.
-    if (blocked_ && sigismember(&callerMask_, SIGPIPE) == 1)
+    if (sigismember(&callerMask_, SIGPIPE) == 1)
         pipeBefore_ = pendingForThread(SIGPIPE);
-    if (blocked_ && sigismember(&callerMask_, SIGXFSZ) == 1)
+    if (sigismember(&callerMask_, SIGXFSZ) == 1)
         sizeBefore_ = pendingForThread(SIGXFSZ);
     errno = saved;
 }
@@ -343,7 +345,7 @@ void WriteSignalGuard::failed(ErrorCode code)
     // A write raises SIGPIPE only with EPIPE and SIGXFSZ only with EFBIG,
     // at its own thread; the guard looks at nothing but its own failures.
     const int signal = code == EPIPE ? SIGPIPE : code == EFBIG ? SIGXFSZ : 0;
-    if (!blocked_ || signal == 0)
+    if (signal == 0)
         return;
     // One that was there already took the write's in; where the system
     // cannot say, the caller's is kept rather than risked.
@@ -360,16 +362,16 @@ void WriteSignalGuard::failed(ErrorCode code)
         sigaddset(&raised, signal);
         // A thread's own signals are taken before the process's.
         const struct timespec now = {0, 0};
-        while (sigtimedwait(&raised, nullptr, &now) < 0 && errno == EINTR) {
-        }
+        int taken;
+        do
+            taken = sigtimedwait(&raised, nullptr, &now);
+        while (taken < 0 && errno == EINTR);
     }
     errno = saved;
 }
 
 WriteSignalGuard::~WriteSignalGuard()
 {
-    if (!blocked_)
-        return;
     const int saved = errno;
     pthread_sigmask(SIG_SETMASK, &callerMask_, nullptr);
     errno = saved;

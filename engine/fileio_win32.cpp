@@ -4,8 +4,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cstring>
-
 namespace plenvox::fileio {
 
 namespace {
@@ -76,24 +74,30 @@ ErrorCode lastError()
     return GetLastError();
 }
 
+void setLastError(ErrorCode code)
+{
+    SetLastError(code);
+}
+
 size_t errorText(ErrorCode code, char *buffer, size_t size)
 {
     if (size == 0)
         return 0;
-    char *text = nullptr;
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                      FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                  nullptr, code, 0, reinterpret_cast<char *>(&text), 0, nullptr);
+    // Straight into the caller's buffer: the system's own allocation
+    // (FORMAT_MESSAGE_ALLOCATE_BUFFER) would take memory from the heap inside
+    // an export. A text longer than the buffer, or none, leaves it empty; the
+    // caller's error code still tells why the engine failed.
+    const DWORD saved = GetLastError();
+    const DWORD limit = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    // The length returned leaves room for the terminating zero.
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, buffer, limit, nullptr);
+    SetLastError(saved);
     // The system's texts end with "\r\n"; the caller ends the line itself.
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r'))
         --length;
-    const size_t kept = length < size - 1 ? length : size - 1;
-    if (kept > 0)
-        std::memcpy(buffer, text, kept);
-    buffer[kept] = '\0';
-    if (text)
-        LocalFree(text);
-    return kept;
+    buffer[length] = '\0';
+    return length;
 }
 
 namespace {

@@ -676,15 +676,16 @@ void Session::checkWriteEnd(const Use &u, const faults::Tally &t, uint64_t moved
 void Session::open()
 {
     Slot &s = slots_[in_.u8() % 2];
-    const bool missing = in_.u8() % 2;
+    const uint8_t path = in_.u8() % 3;
     if (isPipe())
         return;            // a pipe has one handle, opened by the setup
     closeSlot(s);
     const Slot &other = slots_[&s == &slots_[0] ? 1 : 0];
-    const std::string name = missing ? path_ + "/missing" : path_;
+    const bool missing = path == 1, folder = path == 2;
+    const std::string name = missing ? path_ + "/missing" : folder ? "/proc/self/fd" : path_;
     const int fd = call([&] { return OpenSampleFile(name.c_str()); });
-    if (missing) {
-        FUZZ_CHECK(fd == PLENVOX_INVALID_HANDLE && errno == ENOTDIR);
+    if (missing || folder) {
+        FUZZ_CHECK(fd == PLENVOX_INVALID_HANDLE && errno == (missing ? ENOTDIR : EISDIR));
         return;
     }
     // Readers share the file; a writer holds it alone.

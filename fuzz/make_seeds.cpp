@@ -161,6 +161,13 @@ std::vector<Bytes> mathSeeds()
         floats({inf, -inf, nan, big, -big, 770.63678f, 770.63684f, -903.1f}),
         floats({1.5f, -1.5f, 2.0f, 4294967296.0f, -4294967296.0f, 2147483648.0f}),
         floats({0.25f, -0.5f, 0.75f, 2.0f, 3.0f, -2.0f}),
+        // Where TanH and dB1 leave the range of their extended steps.
+        floats({5677.7f, 5677.95f, 5678.3f, -5677.0f, -5678.0f, -1e4f, 781.0f, -911.0f}),
+        // A range whose bound is a zero behind other samples.
+        floats({0.5f, 0.25f, 0.0f, -0.0f}),
+        // A clipped stretch: sixteen and more samples at or beyond full scale.
+        floats({1.0f, -1.5f, 2.0f, -1e30f, 1e30f, -1.0f, 3.0f, -4.0f, big, -big, 1.25f, -1.25f,
+                65536.0f, -65536.0f, 1.5f, -2.0f, 1.0f}),
         Bytes{0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xC0, 0xFF, 0xFF, 0x7F,
               0x01, 0x00, 0x00, 0x00},
     };
@@ -343,6 +350,7 @@ std::vector<Bytes> opsSeeds()
                     .op(Op::Open).u8(1).u8(0)
                     .op(Op::Create).u8(1).u8(0)
                     .op(Op::Open).u8(1).u8(1)
+                    .op(Op::Open).u8(1).u8(2)
                     .op(Op::ReadInts).u8(0).count(3).schedule()
                     .op(Op::ReadHeader).u8(0).u8(0).schedule()
                     .op(Op::ReadHeader).u8(2).u8(0).schedule()

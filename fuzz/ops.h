@@ -32,7 +32,7 @@ enum class FileKind : uint8_t {
 };
 
 enum class Op : uint8_t {
-    Open,          // slot path:u8 (even: the file, odd: a missing name)
+    Open,          // slot path:u8 (% 3: the file, a missing name, a directory)
     Create,        // slot overwrite:u8
     Close,         // slot
     ReadHeader,    // slot start:u8 (record: 0 kept, 1 zeros, 2 ones, 3 PCM seen)
