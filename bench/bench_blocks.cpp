@@ -6,6 +6,18 @@
 // All runs work on files in one temporary directory, held in the page cache:
 // the reads take a file written at start-up, the writes make a new one of
 // the same size each time.
+//
+// Then every transfer kind (ReadIntBlock and WriteIntBlock at 16 and 24 bits,
+// ReadFloatBlock and WriteFloatBlock) in blocks of 1024 to 65536 items, from
+// a page-aligned block and from one placed as malloc places large blocks (16
+// bytes past a page), on tmpfs (/dev/shm) and on the page cache of the disk
+// file system of the temporary directory: against libsndfile moving the same
+// sample format (sf_read_int and sf_write_int, sf_read_float and
+// sf_write_float of float files) and against the floor, the bare requests
+// that carry the same bytes from a buffer placed at the file position's
+// offset in its page (no conversion, no signal guard): for the integer
+// transfers in pieces of the largest request the stack allows them, for the
+// float ones the whole block in one request.
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
@@ -15,15 +27,19 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -395,6 +411,392 @@ BENCHMARK(Small64Plenvox)->Unit(benchmark::kNanosecond)->Repetitions(5);
 BENCHMARK(ZeroChunksLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(ZeroChunksPlenvox)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// ---- Every transfer kind, placement and file system ----
+
+enum Kind : int64_t { kReadInt16, kReadInt24, kWriteInt16, kWriteInt24, kReadFloat, kWriteFloat,
+                      kKindCount };
+const char *const kKindNames[] = {"ReadIntBlock 16", "ReadIntBlock 24", "WriteIntBlock 16",
+                                  "WriteIntBlock 24", "ReadFloatBlock", "WriteFloatBlock"};
+enum Placement : int64_t { kPageAligned, kMallocPlaced, kPlacementCount };
+const char *const kPlacementNames[] = {"page-aligned", "malloc'd"};
+enum FileSystem : int64_t { kTmpfs, kDiskCache, kFileSystemCount };
+const char *const kFileSystemNames[] = {"tmpfs", "disk cache"};
+
+constexpr int64_t kMatrixBlocks[] = {1024, 4096, 65536};
+// Items a run moves: 4 MiB of 16-bit items, 8 MiB of floats.
+constexpr uint32_t kMatrixItems = 1u << 21;
+// The largest request the integer transfers make through their stack buffer.
+constexpr size_t kStackRequest = 6144;
+constexpr size_t kPage = 4096;
+
+// The matrix's directory on each file system; empty where there is none.
+std::string gMatrixDirs[kFileSystemCount];
+
+bool isRead(Kind k)
+{
+    return k == kReadInt16 || k == kReadInt24 || k == kReadFloat;
+}
+
+bool isFloat(Kind k)
+{
+    return k == kReadFloat || k == kWriteFloat;
+}
+
+uint16_t kindBytes(Kind k)
+{
+    return isFloat(k) ? 4 : k == kReadInt16 || k == kWriteInt16 ? 2 : 3;
+}
+
+WaveHeader kindRecord(Kind k)
+{
+    const uint16_t bytes = kindBytes(k);
+    return testsupport::pcmHeader(1, bytes, static_cast<uint16_t>(8 * bytes), isFloat(k) ? 3 : 1,
+                                  kRate);
+}
+
+std::string matrixInput(FileSystem fs, Kind k)
+{
+    return gMatrixDirs[fs] + "/in" + std::to_string(kindBytes(k)) + ".wav";
+}
+
+std::string matrixOutput(FileSystem fs, const char *who)
+{
+    return gMatrixDirs[fs] + "/" + who + ".wav";
+}
+
+// Memory of its own for a block of `bytes` at the placement, with the
+// samples every write stores: a sine as floats, or as slots.
+class PlacedBlock {
+public:
+    PlacedBlock(size_t bytes, Placement placement, bool floats)
+        : memory_(static_cast<unsigned char *>(std::aligned_alloc(kPage, (bytes / kPage + 2) * kPage)))
+    {
+        at_ = memory_ + (placement == kMallocPlaced ? 16 : 0);
+        for (size_t i = 0; i < bytes / 4; ++i) {
+            const double v = 0.9 * std::sin(0.01 * static_cast<double>(i));
+            if (floats)
+                reinterpret_cast<float *>(at_)[i] = static_cast<float>(v);
+            else
+                reinterpret_cast<int32_t *>(at_)[i] = static_cast<int32_t>(v * 2147483647.0);
+        }
+    }
+    ~PlacedBlock() { std::free(memory_); }
+    PlacedBlock(const PlacedBlock &) = delete;
+    PlacedBlock &operator=(const PlacedBlock &) = delete;
+    float *floats() { return reinterpret_cast<float *>(at_); }
+    int32_t *slots() { return reinterpret_cast<int32_t *>(at_); }
+
+private:
+    unsigned char *memory_;
+    unsigned char *at_;
+};
+
+// The input of a kind's reads: the canonical 44-byte header and
+// kMatrixItems items of a sine.
+void writeMatrixInput(FileSystem fs, Kind k)
+{
+    const uint16_t bytes = kindBytes(k);
+    testsupport::Bytes file = testsupport::headerBytes(
+        testsupport::completed(kindRecord(k), kMatrixItems * uint32_t{bytes}));
+    for (uint32_t i = 0; i < kMatrixItems; ++i) {
+        const double v = 0.9 * std::sin(0.001 * i);
+        uint32_t item;
+        if (isFloat(k)) {
+            const float f = static_cast<float>(v);
+            std::memcpy(&item, &f, 4);
+        } else {
+            item = static_cast<uint32_t>(static_cast<int32_t>(v * (bytes == 2 ? 32767.0 : 8388607.0)));
+        }
+        for (unsigned b = 0; b < bytes; ++b)
+            file.push_back(static_cast<uint8_t>(item >> (8 * b)));
+    }
+    testsupport::writeAll(matrixInput(fs, k), file);
+}
+
+struct MatrixCase {
+    Kind kind;
+    uint32_t block;
+    Placement placement;
+    FileSystem fs;
+};
+
+bool matrixCase(benchmark::State &state, MatrixCase *c)
+{
+    *c = {static_cast<Kind>(state.range(0)), static_cast<uint32_t>(state.range(1)),
+          static_cast<Placement>(state.range(2)), static_cast<FileSystem>(state.range(3))};
+    if (gMatrixDirs[c->fs].empty()) {
+        state.SkipWithError("no such file system here");
+        return false;
+    }
+    return true;
+}
+
+void finishMatrix(benchmark::State &state, Kind k)
+{
+    state.SetBytesProcessed(state.iterations() * int64_t{kMatrixItems} * kindBytes(k));
+}
+
+void MatrixPlenvox(benchmark::State &state)
+{
+    MatrixCase c;
+    if (!matrixCase(state, &c))
+        return;
+    PlacedBlock block(size_t{c.block} * 4, c.placement, isFloat(c.kind));
+    const WaveHeader record = kindRecord(c.kind);
+    const std::string out = matrixOutput(c.fs, "plenvox");
+    for (auto _ : state) {
+        if (isRead(c.kind)) {
+            const PlenvoxHandle h = OpenSampleFile(matrixInput(c.fs, c.kind).c_str());
+            WaveHeader header{};
+            uint32_t count = 0;
+            ReadWaveHeader(h, &header, &count);
+            if (c.kind == kReadFloat)
+                while (ReadFloatBlock(h, block.floats(), c.block) > 0)
+                    benchmark::DoNotOptimize(block.floats());
+            else
+                while (ReadIntBlock(h, block.slots(), c.block, &header) > 0)
+                    benchmark::DoNotOptimize(block.slots());
+            close(h);
+        } else {
+            removeUntimed(state, out);
+            const PlenvoxHandle h = CreateSampleFile(out.c_str(), 1);
+            WaveHeader header = record;
+            WriteWaveHeader(h, &header, kMatrixItems);
+            for (uint32_t done = 0; done < kMatrixItems; done += c.block) {
+                if (c.kind == kWriteFloat)
+                    WriteFloatBlock(h, block.floats(), c.block);
+                else
+                    WriteIntBlock(h, block.slots(), c.block, &header);
+            }
+            close(h);
+        }
+    }
+    finishMatrix(state, c.kind);
+}
+
+void MatrixSndfile(benchmark::State &state)
+{
+    MatrixCase c;
+    if (!matrixCase(state, &c))
+        return;
+    PlacedBlock block(size_t{c.block} * 4, c.placement, isFloat(c.kind));
+    const std::string out = matrixOutput(c.fs, "sndfile");
+    const sf_count_t n = c.block;
+    for (auto _ : state) {
+        SF_INFO info{};
+        if (!isRead(c.kind)) {
+            removeUntimed(state, out);
+            info.samplerate = static_cast<int>(kRate);
+            info.channels = 1;
+            info.format = SF_FORMAT_WAV
+                          | (isFloat(c.kind)               ? SF_FORMAT_FLOAT
+                             : kindBytes(c.kind) == 2      ? SF_FORMAT_PCM_16
+                                                           : SF_FORMAT_PCM_24);
+        }
+        SNDFILE *file = isRead(c.kind) ? sf_open(matrixInput(c.fs, c.kind).c_str(), SFM_READ, &info)
+                                       : sf_open(out.c_str(), SFM_WRITE, &info);
+        if (!file) {
+            state.SkipWithError(sf_strerror(nullptr));
+            return;
+        }
+        switch (c.kind) {
+        case kReadFloat:
+            while (sf_read_float(file, block.floats(), n) > 0)
+                benchmark::DoNotOptimize(block.floats());
+            break;
+        case kReadInt16:
+        case kReadInt24:
+            while (sf_read_int(file, block.slots(), n) > 0)
+                benchmark::DoNotOptimize(block.slots());
+            break;
+        case kWriteFloat:
+            for (uint32_t done = 0; done < kMatrixItems; done += c.block)
+                sf_write_float(file, block.floats(), n);
+            break;
+        default:
+            for (uint32_t done = 0; done < kMatrixItems; done += c.block)
+                sf_write_int(file, block.slots(), n);
+            break;
+        }
+        sf_close(file);
+    }
+    finishMatrix(state, c.kind);
+}
+
+// The same bytes in the same requests, from a buffer at the position's
+// offset in its page: what no placement of the block can beat.
+void MatrixFloor(benchmark::State &state)
+{
+    MatrixCase c;
+    if (!matrixCase(state, &c))
+        return;
+    const size_t blockBytes = size_t{c.block} * kindBytes(c.kind);
+    const size_t request = isFloat(c.kind) ? blockBytes : kStackRequest;
+    PlacedBlock buffer(kPage + std::min(request, blockBytes), kPageAligned, false);
+    auto *const base = reinterpret_cast<unsigned char *>(buffer.slots());
+    const std::string out = matrixOutput(c.fs, "floor");
+    for (auto _ : state) {
+        int fd;
+        if (isRead(c.kind)) {
+            fd = open(matrixInput(c.fs, c.kind).c_str(), O_RDONLY | O_CLOEXEC);
+            lseek(fd, kHeaderBytes, SEEK_SET);
+        } else {
+            removeUntimed(state, out);
+            fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            benchmark::DoNotOptimize(write(fd, header16().data(), kHeaderBytes));
+        }
+        const size_t fileBytes = size_t{kMatrixItems} * kindBytes(c.kind);
+        size_t pos = kHeaderBytes;
+        for (size_t done = 0; done < fileBytes;) {
+            const size_t thisBlock = std::min(blockBytes, fileBytes - done);
+            for (size_t piece = 0; piece < thisBlock;) {
+                const size_t size = std::min(request, thisBlock - piece);
+                unsigned char *at = base + pos % kPage;
+                const ssize_t moved = isRead(c.kind) ? read(fd, at, size) : write(fd, at, size);
+                benchmark::DoNotOptimize(at);
+                if (moved <= 0) {
+                    state.SkipWithError("a bare request failed");
+                    close(fd);
+                    return;
+                }
+                piece += static_cast<size_t>(moved);
+                pos += static_cast<size_t>(moved);
+            }
+            done += thisBlock;
+        }
+        close(fd);
+    }
+    finishMatrix(state, c.kind);
+}
+
+// The matrix's directories, with every kind's input: one under /dev/shm and
+// one in the scratch directory, each only where it is on the file system it
+// stands for; removed again with everything in them.
+class MatrixDirs {
+public:
+    explicit MatrixDirs(const testsupport::ScratchDir &scratch)
+    {
+        char shm[] = "/dev/shm/plenvox-bench-XXXXXX";
+        if (onTmpfs("/dev/shm") && mkdtemp(shm))
+            gMatrixDirs[kTmpfs] = shm;
+        const std::string disk = scratch.file("matrix");
+        if (!onTmpfs(scratch.path().c_str()) && std::filesystem::create_directory(disk))
+            gMatrixDirs[kDiskCache] = disk;
+        for (int64_t fs = 0; fs < kFileSystemCount; ++fs)
+            if (!gMatrixDirs[fs].empty())
+                for (const Kind k : {kReadInt16, kReadInt24, kReadFloat})
+                    writeMatrixInput(static_cast<FileSystem>(fs), k);
+    }
+    ~MatrixDirs()
+    {
+        std::error_code ignored;
+        if (!gMatrixDirs[kTmpfs].empty())
+            std::filesystem::remove_all(gMatrixDirs[kTmpfs], ignored);
+    }
+    MatrixDirs(const MatrixDirs &) = delete;
+    MatrixDirs &operator=(const MatrixDirs &) = delete;
+
+private:
+    static bool onTmpfs(const char *path)
+    {
+        constexpr long kTmpfsMagic = 0x01021994;
+        struct statfs info {};
+        return statfs(path, &info) == 0 && info.f_type == kTmpfsMagic;
+    }
+};
+
+void matrixCases(benchmark::internal::Benchmark *b, bool placed)
+{
+    b->ArgNames({"kind", "block", "place", "fs"});
+    for (int64_t kind = 0; kind < kKindCount; ++kind)
+        for (const int64_t block : kMatrixBlocks)
+            for (int64_t placement = 0; placement < (placed ? int64_t{kPlacementCount} : 1); ++placement)
+                for (int64_t fs = 0; fs < kFileSystemCount; ++fs)
+                    b->Args({kind, block, placement, fs});
+    b->Unit(benchmark::kMillisecond)->MinTime(0.05)->Repetitions(9);
+}
+
+BENCHMARK(MatrixPlenvox)->Apply([](benchmark::internal::Benchmark *b) { matrixCases(b, true); });
+BENCHMARK(MatrixSndfile)->Apply([](benchmark::internal::Benchmark *b) { matrixCases(b, true); });
+BENCHMARK(MatrixFloor)->Apply([](benchmark::internal::Benchmark *b) { matrixCases(b, false); });
+
+// The targets: reads at most 1.0 x libsndfile at 1024 items and 0.8 x from
+// 4096 on, writes 1.3 x and 1.1 x; every transfer within 1.1 x its floor.
+double sndfileTarget(Kind k, int64_t block)
+{
+    if (isRead(k))
+        return block <= 1024 ? 1.0 : 0.8;
+    return block <= 1024 ? 1.3 : 1.1;
+}
+
+constexpr double kFloorTarget = 1.1;
+
+std::string matrixName(const char *who, Kind k, int64_t block, int64_t placement, FileSystem fs)
+{
+    return std::string(who) + "/kind:" + std::to_string(k) + "/block:" + std::to_string(block)
+           + "/place:" + std::to_string(placement) + "/fs:" + std::to_string(fs);
+}
+
+// One table of the matrix: numerator over denominator for every case, a *
+// beside each ratio above its target (none without a target).
+int printMatrix(const std::map<std::string, double> &m, const char *title, const char *top,
+                bool topPlaced, const char *bottom, bool bottomPlaced,
+                double (*target)(Kind, int64_t))
+{
+    std::printf("\n%s\n%-34s", title, "");
+    for (const int64_t block : kMatrixBlocks)
+        std::printf("  %13lld", static_cast<long long>(block));
+    std::printf("\n");
+    int misses = 0;
+    for (int64_t kind = 0; kind < kKindCount; ++kind) {
+        for (int64_t placement = 0; placement < (topPlaced ? int64_t{kPlacementCount} : 1); ++placement) {
+            for (int64_t fs = 0; fs < kFileSystemCount; ++fs) {
+                const auto k = static_cast<Kind>(kind);
+                std::printf("%-16s %-12s %-5s", kKindNames[kind],
+                            topPlaced ? kPlacementNames[placement] : "",
+                            fs == kTmpfs ? "tmpfs" : "disk");
+                for (const int64_t block : kMatrixBlocks) {
+                    const auto f = static_cast<FileSystem>(fs);
+                    const auto p = m.find(matrixName(top, k, block, placement, f));
+                    const auto q = m.find(matrixName(bottom, k, block, bottomPlaced ? placement : 0, f));
+                    if (p == m.end() || q == m.end()) {
+                        std::printf("  %13s", "-");
+                        continue;
+                    }
+                    const double ratio = p->second / q->second;
+                    if (target) {
+                        const double goal = target(k, block);
+                        misses += ratio > goal;
+                        std::printf("  %6.3f [%.1f]%s", ratio, goal, ratio > goal ? "*" : " ");
+                    } else {
+                        std::printf("  %13.3f", ratio);
+                    }
+                }
+                std::printf("\n");
+            }
+        }
+    }
+    return misses;
+}
+
+void printMatrices(const std::map<std::string, double> &m)
+{
+    if (m.count(matrixName("MatrixPlenvox", kReadInt16, kMatrixBlocks[0], 0, kTmpfs)) == 0)
+        return;
+    std::printf("\nTransfers of %u items (16-bit, 24-bit or float) in blocks of 1024 to 65536; "
+                "tmpfs %s, disk %s\n",
+                kMatrixItems, gMatrixDirs[kTmpfs].c_str(), gMatrixDirs[kDiskCache].c_str());
+    int misses = printMatrix(m, "Plenvox/libsndfile [target]", "MatrixPlenvox", true,
+                             "MatrixSndfile", true, sndfileTarget);
+    misses += printMatrix(m, "Plenvox/floor [target]", "MatrixPlenvox", true, "MatrixFloor", false,
+                          [](Kind, int64_t) { return kFloorTarget; });
+    // libsndfile from the page-aligned block: where this is above a target
+    // against libsndfile, no transfer through such requests can meet it.
+    printMatrix(m, "floor/libsndfile, page-aligned (a libsndfile target below it cannot be met)",
+                "MatrixFloor", false, "MatrixSndfile", false, nullptr);
+    std::printf("%d of the transfer ratios above their target (marked *)\n", misses);
+}
+
 void printRatios(const std::map<std::string, double> &t, const char *what)
 {
     const std::string w = what;
@@ -420,6 +822,7 @@ int main(int argc, char **argv)
     writeInputFile();
     gInput24 = outputPath("input24.wav");
     writeInput24File();
+    const MatrixDirs matrixDirs(dir);
 
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -445,6 +848,8 @@ int main(int argc, char **argv)
                     "Plenvox/limit %.3f (target <= 1.5)\n",
                     m.at("ZeroChunksPlenvox") / 1000.0,
                     m.at("ZeroChunksPlenvox") / m.at("ZeroChunksLimit"));
+
+    printMatrices(m);
 
     benchmark::Shutdown();
     return 0;

@@ -131,19 +131,29 @@ PLENVOX_API int8_t PLENVOX_CALL Sign(float Value);
 /* ---- Sample block transfer ----
  *
  * Block sizes and speed. Every call pays a fixed part: at least one request
- * to the system and, for writes on POSIX, two system calls that keep
- * SIGPIPE and SIGXFSZ away from the process. From blocks of 4096 items on,
- * that part is small beside the work; at 1024 items it is about a tenth of
- * a write into a file in the page cache and a third of one into /dev/null.
- * Each request costs a file system about as much as copying one or two
- * pages more, so blocks of up to 64 KiB of items are faster the larger they
- * are.
- * The integer transfers pack and unpack through a buffer: on the stack for
- * blocks of up to 6144 bytes (3072 items of 2 bytes, 2048 of 3), and for
- * larger blocks one of up to 64 KiB taken from the heap (malloc) for the
- * call, or the stack's if none is to be had. A thread that must not allocate
- * memory, such as a real-time audio callback, keeps to the smaller blocks.
- * Float blocks move between the file and the caller's block directly. */
+ * to the system and, for writes on POSIX, two system calls that keep the
+ * write signals (SIGPIPE, SIGXFSZ, SIGTTOU) away from the process. From
+ * blocks of 4096 items on, that part is small beside the work; at 1024 items
+ * it is about a tenth of a write into a file in the page cache and a third
+ * of one into /dev/null.
+ * No export takes memory from the heap, whatever the size of the block:
+ * every function may be called where allocating is not allowed (a real-time
+ * audio callback, an allocator's own code).
+ * The integer transfers pack and unpack through a buffer of 6144 bytes on
+ * the stack (3072 items of 2 bytes, 2048 of 3), one request per 6144 bytes
+ * of items; a block of more than two such requests also costs one query of
+ * the position, which places the buffer where the system copies it fastest.
+ * Float blocks move in one request between the file and the caller's block,
+ * so blocks of up to 64 KiB are faster the larger they are, and where the
+ * block lies counts: the system copies it fastest when the block's address
+ * and the file position of its first sample are equal modulo 64 (a block
+ * whose size is a multiple of 64 bytes keeps the next one so placed). It
+ * takes 1.5 to 3 times as long when the address lies 1 to 31 bytes below
+ * that position modulo 4096 for a write, or 1 to 31 bytes above it for a
+ * read. Behind the 44-byte header a page-aligned block is well placed; one
+ * 16 bytes past a page boundary, where malloc puts large blocks, is written
+ * at a slow distance; one 44 bytes past a 64-byte boundary is well placed
+ * for reads and writes alike. */
 
 /* Writes Count raw 32-bit floats at the current position; returns the whole
  * items written (fewer on failure: errno, or GetLastError(), tells why).

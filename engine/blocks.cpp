@@ -1,27 +1,36 @@
 // Sample block transfers between a file and the caller's blocks.
 //
-// The integer transfers move bytes in requests through a buffer (6 KiB on
-// the stack, small enough for threads with little stack; up to 64 KiB from
-// the heap for blocks larger than that) and unpack or pack the items in
-// tight loops (SSE2 steps, and byte shuffles for 3-byte items where the CPU
-// has SSSE3); their results, counts and final positions
-// are those of a transfer that moves one item per request and continues
-// short requests:
+// No transfer takes memory from the heap. The integer transfers move bytes in
+// requests through a buffer on the stack (6 KiB, with the rest of a call well
+// inside the 8 KiB of stack that Plenvox.h promises) and unpack or pack the
+// items in tight loops (SSE2 steps, and byte shuffles for 3-byte items where
+// the CPU has SSSE3); their results, counts and final positions are those of
+// a transfer that moves one item per request and continues short requests:
 // - a read that ends inside an item neither stores nor counts it; the bytes
 //   of that partial item have been consumed, so the position is where the
 //   read stopped;
 // - a write counts the items that are in the file whole; a failed write may
 //   leave the first bytes of the next item behind the last one counted.
+//
+// Where the bytes sit in memory counts as well: the kernel's copy of a
+// request between the page cache and memory takes 1.5 to 7 times as long
+// when the destination lies 1 to 31 bytes above the source modulo 4096 (its
+// loads seem to hit the stores it has just made, by their low 12 address
+// bits; the longer the request, the worse). The
+// page cache holds the bytes of a file position at the position's offset in
+// a page, so the buffer of a transfer of many requests is placed by the
+// position. Float blocks move in one request, straight between the file and
+// the caller's block, wherever it lies: copied through the buffer, a badly
+// placed block won at most a tenth on tmpfs and lost up to 1.6 times on ext4,
+// where each request costs more, and every call paid for finding the
+// position (bench/bench_blocks.cpp).
 #include "Plenvox.h"
 #include "fileio.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -34,49 +43,49 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-// Bytes moved per request for blocks that fit: a whole number of items of
-// every width 1 to 4, and with the rest of a call well inside the 8 KiB of
-// stack that Plenvox.h promises.
-constexpr size_t kStackBufferBytes = 12 * 512;
+// The buffer's address agrees with the file position modulo this: a
+// distance of 0 or of whole cache lines either way is never a slow one (32
+// would do on the CPU measured; a line also covers those that copy a line at
+// a time).
+constexpr uint64_t kPlacement = 64;
 
-// Larger blocks take a buffer of up to this from the heap for the call: few
-// requests of many pages cost less than many small ones (each extends the
-// file), and it still stays in the cache between packing and the copy.
-constexpr size_t kHeapBufferBytes = 64 * 1024;
+// Bytes per request: a whole number of items of every width 1 to 4 and of
+// placements, so that every request after the first starts as well placed as
+// the first.
+constexpr size_t kRequestBytes = 12 * 512;
+static_assert(kRequestBytes % (3 * 4 * kPlacement) == 0);
 
-// Room for the items of one call, whole items only.
-class ItemBuffer {
+// Transfers of fewer requests are not placed: the position costs one more
+// request to the system (0.46 us on the machine measured, where a read of 6
+// KiB takes 1.1 us), up to half of a one-request transfer and a fifth of a
+// two-request one, while an unplaced buffer lies at a slow distance from a
+// position only for 31 of its 4096 places.
+constexpr size_t kPlacedFromRequests = 3;
+
+// The bytes of a transfer's requests, on the stack. A transfer of `bytes`
+// bytes that takes enough requests starts at the file position's offset
+// modulo kPlacement; on a handle without a position (a pipe) any place is as
+// good.
+class PlacedBuffer {
 public:
-    ItemBuffer(uint32_t count, unsigned width)
+    PlacedBuffer(PlenvoxHandle handle, uint64_t bytes) : bytes_(storage_)
     {
-        const uint64_t wanted = uint64_t{count} * width;
-        size_t size = sizeof stack_;
-        if (wanted > size) {
-            const size_t heapSize = static_cast<size_t>(std::min<uint64_t>(wanted, kHeapBufferBytes));
-            // Without memory the stack's buffer serves; errno tells the
-            // caller only of failed requests to the system.
-            const int saved = errno;
-            heap_.reset(static_cast<unsigned char *>(std::malloc(heapSize)));
-            errno = saved;
-            if (heap_)
-                size = heapSize;
-        }
-        bytes_ = heap_ ? heap_.get() : stack_;
-        items_ = size / width;
+        if (bytes <= (kPlacedFromRequests - 1) * kRequestBytes)
+            return;
+        // A handle without a position is no failure of the transfer.
+        const plenvox::fileio::ErrorCode kept = plenvox::fileio::lastError();
+        uint64_t position = 0;
+        if (plenvox::fileio::getPosition(handle, &position))
+            bytes_ += (position - reinterpret_cast<uintptr_t>(storage_)) % kPlacement;
+        plenvox::fileio::setLastError(kept);
     }
-    ItemBuffer(const ItemBuffer &) = delete;
-    ItemBuffer &operator=(const ItemBuffer &) = delete;
+    PlacedBuffer(const PlacedBuffer &) = delete;
+    PlacedBuffer &operator=(const PlacedBuffer &) = delete;
     unsigned char *bytes() { return bytes_; }
-    size_t items() const { return items_; }
 
 private:
-    struct Free {
-        void operator()(unsigned char *p) const { std::free(p); }
-    };
-    unsigned char stack_[kStackBufferBytes];
-    std::unique_ptr<unsigned char, Free> heap_;
+    unsigned char storage_[kRequestBytes + kPlacement - 1];
     unsigned char *bytes_;
-    size_t items_;
 };
 
 // Where an item sits in its 32-bit slot: `offset` low bytes lie below it, and
@@ -300,10 +309,11 @@ PLENVOX_API uint32_t PLENVOX_CALL ReadIntBlock(PlenvoxHandle Handle, int32_t *De
         return 0;
     const unsigned width = Header->nBlockAlign;
 
-    ItemBuffer buffer(Count, width);
+    PlacedBuffer buffer(Handle, uint64_t{Count} * width);
+    const size_t perRequest = kRequestBytes / width;
     uint32_t stored = 0;
     while (stored < Count) {
-        const size_t wanted = std::min<size_t>(Count - stored, buffer.items());
+        const size_t wanted = std::min<size_t>(Count - stored, perRequest);
         const plenvox::fileio::Transfer t = plenvox::fileio::readFull(Handle, buffer.bytes(), wanted * width);
         const size_t whole = t.bytes / width;
         unpack(buffer.bytes(), Dest + stored, whole, width, place.offset);
@@ -323,11 +333,12 @@ PLENVOX_API uint32_t PLENVOX_CALL WriteIntBlock(PlenvoxHandle Handle, const int3
     const unsigned width = Header->nBlockAlign;
     const uint8_t mask = lowByteMask(Header->wBitsPerSample);
 
-    ItemBuffer buffer(Count, width);
+    PlacedBuffer buffer(Handle, uint64_t{Count} * width);
+    const size_t perRequest = kRequestBytes / width;
     plenvox::fileio::WriteSignalGuard guard;
     uint32_t written = 0;
     while (written < Count) {
-        const size_t items = std::min<size_t>(Count - written, buffer.items());
+        const size_t items = std::min<size_t>(Count - written, perRequest);
         pack(Src + written, buffer.bytes(), items, width, place.offset, mask);
         const plenvox::fileio::Transfer t = plenvox::fileio::writeFull(Handle, buffer.bytes(), items * width, guard);
         written += static_cast<uint32_t>(t.bytes / width);

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-// The library's buffers for large blocks come from malloc; this program's
-// own malloc, which the library binds to, can refuse. Sanitizers bring their
-// own malloc: there the case is skipped.
+// The library takes no memory from the heap; this program's own malloc,
+// which the library binds to, can refuse, to show that nothing depends on it.
+// Sanitizers bring their own malloc: there the case is skipped.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PLENVOX_TEST_OWN_MALLOC 0
 #else
@@ -480,8 +480,9 @@ TEST_F(Faults, FileSystemWithoutALockManager)
     close(out);
 }
 
-// Without memory for a buffer, large integer blocks go through the stack's:
-// the same items, the same file, and errno as the caller left it.
+// Without memory to be had, large integer blocks go through all the same
+// (their buffer is on the stack): the same items, the same file, and errno as
+// the caller left it.
 TEST_F(Faults, LargeIntegerBlocksWithoutMemory)
 {
     if (!PLENVOX_TEST_OWN_MALLOC)

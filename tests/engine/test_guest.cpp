@@ -121,8 +121,8 @@ float PLENVOX_CALL halve(float x)
 
 TEST_F(Guest, EveryExportNeedsAtMostEightKiBOfStack)
 {
-    // Integer blocks small enough for the transfers' stack buffer, and large
-    // ones that take several requests through a buffer from the heap.
+    // Integer blocks of one request through the transfers' stack buffer, and
+    // large ones of many, with the buffer placed by the file position.
     constexpr uint32_t kSmall = 2000, kItems = 50000;
     const std::string in16 = dir.file("in16.wav"), in24 = dir.file("in24.wav");
     const std::string out = dir.file("out.wav");

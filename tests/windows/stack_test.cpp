@@ -81,8 +81,8 @@ protected:
 
 TEST_F(Win32Stack, EveryExportNeedsAtMostEightKiBOfStack)
 {
-    // Integer blocks that fit the transfers' stack buffer, and ones that take
-    // several requests through a buffer from the heap.
+    // Integer blocks of one request through the transfers' stack buffer, and
+    // ones of many, with the buffer placed by the file position.
     constexpr uint32_t kSmall = 1000, kItems = 50000;
     const WaveHeader formats[] = {
         testsupport::pcmHeader(1, 1, 8), testsupport::pcmHeader(1, 2, 16),
