@@ -6,10 +6,7 @@
 // extended one runs everywhere else.
 #include "Plenvox.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "convert_paths.h"
 #include "exp_kernel.h"
 #include "fastpath.h"
 #include "log_kernel.h"
@@ -151,22 +148,6 @@ Work artanhNear(float x)
 }
 #endif
 
-// A sample's bits, read without loading it as a float: on the x87 unit the
-// load of a signalling NaN raises invalid already.
-uint32_t bitsOf(const float *sample)
-{
-    uint32_t bits;
-    std::memcpy(&bits, sample, sizeof bits);
-    return bits;
-}
-
-constexpr uint32_t kInfinityBits = 0x7F800000u;
-
-bool isNaN(uint32_t bits)
-{
-    return (bits & 0x7FFFFFFFu) > kInfinityBits;
-}
-
 } // namespace
 
 extern "C" {
@@ -231,94 +212,16 @@ PLENVOX_API float PLENVOX_CALL ArTanH(float x)
 PLENVOX_API void PLENVOX_CALL GetValueRange(const float *Block, uint32_t Count,
                                             float *MinValue, float *MaxValue)
 {
-    // Start from the crossed full-scale bounds, not from the first sample. A
-    // sample replaces a bound only when it lies strictly beyond it, so NaN is
-    // never taken and of equal samples the first one stays. NaNs are told by
-    // their bits and reach no float operation: comparing one raises invalid,
-    // which a host may have unmasked.
-    float lo = 1.0f;
-    float hi = -1.0f;
-    uint32_t i = 0;
+    // Start from the crossed full-scale bounds, not from the first sample.
+    // The scans are in convert_paths.cpp, beside the conversions' loops; this
+    // runs the widest form the CPU has.
+    float lo = 1.0f, hi = -1.0f;
+    using namespace plenvox::convert;
 #if defined(__SSE2__)
-    // The CPU's min and max keep their second operand on equality, which is
-    // the rule above, four samples at a time; a NaN lane offers the bounds
-    // themselves. Only which zero comes first, +0 or -0, can differ from the
-    // order of the plain loop: looked up below.
-    if (Count >= 8) {
-        // Two of each, so that the steps do not wait for each other; equal
-        // samples other than the zeros have equal bits, so which one stays
-        // does not show.
-        __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
-        __m128 low2 = low, high2 = high;
-        const __m128i magnitudeMask = _mm_set1_epi32(INT32_MAX);
-        const __m128i infinity = _mm_set1_epi32(static_cast<int32_t>(kInfinityBits));
-        const auto load = [&](uint32_t at) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(Block + at));
-        };
-        const auto nanLanes = [&](__m128i bits) {
-            return _mm_cmpgt_epi32(_mm_and_si128(bits, magnitudeMask), infinity);
-        };
-        const auto take = [&](__m128i bits, __m128i nan) {
-            const __m128 keep = _mm_castsi128_ps(nan);
-            const __m128 v = _mm_andnot_ps(keep, _mm_castsi128_ps(bits));
-            low = _mm_min_ps(_mm_or_ps(v, _mm_and_ps(keep, low)), low);
-            high = _mm_max_ps(_mm_or_ps(v, _mm_and_ps(keep, high)), high);
-        };
-        // Sixteen a step, plain min and max where the step holds no NaN.
-        for (; i + 16 <= Count; i += 16) {
-            const __m128i b0 = load(i), b1 = load(i + 4), b2 = load(i + 8), b3 = load(i + 12);
-            const __m128i n0 = nanLanes(b0), n1 = nanLanes(b1), n2 = nanLanes(b2), n3 = nanLanes(b3);
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(n0, n1), _mm_or_si128(n2, n3))) == 0) {
-                const __m128 v0 = _mm_castsi128_ps(b0), v1 = _mm_castsi128_ps(b1),
-                             v2 = _mm_castsi128_ps(b2), v3 = _mm_castsi128_ps(b3);
-                low = _mm_min_ps(v2, _mm_min_ps(v0, low));
-                low2 = _mm_min_ps(v3, _mm_min_ps(v1, low2));
-                high = _mm_max_ps(v2, _mm_max_ps(v0, high));
-                high2 = _mm_max_ps(v3, _mm_max_ps(v1, high2));
-                continue;
-            }
-            take(b0, n0);
-            take(b1, n1);
-            take(b2, n2);
-            take(b3, n3);
-        }
-        low = _mm_min_ps(low2, low);
-        high = _mm_max_ps(high2, high);
-        for (; i + 4 <= Count; i += 4) {
-            const __m128i b = load(i);
-            take(b, nanLanes(b));
-        }
-        float lows[4], highs[4];
-        _mm_storeu_ps(lows, low);
-        _mm_storeu_ps(highs, high);
-        for (int lane = 0; lane < 4; ++lane) {
-            if (lows[lane] < lo)
-                lo = lows[lane];
-            if (highs[lane] > hi)
-                hi = highs[lane];
-        }
-    }
+    (hasAvx2() ? valueRangeAvx2 : valueRangeSse2)(Block, Count, &lo, &hi);
+#else
+    valueRangePlain(Block, Count, &lo, &hi);
 #endif
-    for (; i < Count; ++i) {
-        const uint32_t bits = bitsOf(Block + i);
-        if (isNaN(bits))
-            continue;
-        const float v = std::bit_cast<float>(bits);
-        if (v < lo)
-            lo = v;
-        if (v > hi)
-            hi = v;
-    }
-    // A bound of zero is the first zero of the block, whichever sign it has.
-    if (i != 0 && (lo == 0.0f || hi == 0.0f)) {
-        uint32_t first = 0;
-        while ((bitsOf(Block + first) & 0x7FFFFFFFu) != 0)
-            ++first;
-        if (lo == 0.0f)
-            lo = Block[first];
-        if (hi == 0.0f)
-            hi = Block[first];
-    }
     *MinValue = lo;
     *MaxValue = hi;
 }

@@ -1,8 +1,10 @@
 // Fuzz target: the level, shaping and conversion exports on arbitrary 32-bit
-// values, read from the input both as floats and as integer slots.
+// values, read from the input both as floats and as integer slots, and every
+// form of the conversion loops this CPU has against the exports.
 #include "Plenvox.h"
 
 #include "check.h"
+#include "convert_paths.h"
 #include "reference.h"
 
 #include <bit>
@@ -144,6 +146,37 @@ void checkFloatToInt(const std::vector<float> &floats)
         FUZZ_CHECK(slots[i] == expectedSlot(floats[i]));
 }
 
+bool sameBits(const void *a, const void *b, size_t count)
+{
+    return count == 0 || std::memcmp(a, b, count * 4) == 0;
+}
+
+// The exports run the widest form; each narrower one, which the exports
+// reach only for what the wider steps leave over, must give the same bits
+// for the whole block, from its start and from one item in.
+void checkPaths(const std::vector<float> &floats, const std::vector<int32_t> &slots)
+{
+    for (size_t from = 0; from < 2 && from <= floats.size(); ++from) {
+        const size_t n = floats.size() - from;
+        const uint32_t count = static_cast<uint32_t>(n);
+        std::vector<int32_t> slotsOut(n), slotsPath(n);
+        std::vector<float> floatsOut(n), floatsPath(n);
+        Float2IntBlock(floats.data() + from, slotsOut.data(), count, 0);
+        Int2FloatBlock(slots.data() + from, floatsOut.data(), count, 0);
+        float lo = 0, hi = 0;
+        GetValueRange(floats.data() + from, count, &lo, &hi);
+        for (const plenvox::convert::Path &path : plenvox::convert::paths()) {
+            path.float2Int(floats.data() + from, slotsPath.data(), n);
+            FUZZ_CHECK(sameBits(slotsPath.data(), slotsOut.data(), n));
+            path.int2Float(slots.data() + from, floatsPath.data(), n);
+            FUZZ_CHECK(sameBits(floatsPath.data(), floatsOut.data(), n));
+            float pathLo = 1.0f, pathHi = -1.0f;
+            path.valueRange(floats.data() + from, n, &pathLo, &pathHi);
+            FUZZ_CHECK(sameBits(&pathLo, &lo, 1) && sameBits(&pathHi, &hi, 1));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -167,5 +200,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkProcess(floats);
     checkIntToFloat(slots);
     checkFloatToInt(floats);
+    checkPaths(floats, slots);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -140,12 +141,28 @@ std::vector<Bytes> writeSeeds()
     return s;
 }
 
-Bytes floats(std::initializer_list<float> values)
+Bytes floats(std::span<const float> values)
 {
     ByteBuilder b;
     for (float v : values)
         b.u32(std::bit_cast<uint32_t>(v));
     return b.bytes();
+}
+
+Bytes floats(std::initializer_list<float> values)
+{
+    return floats(std::span<const float>(values.begin(), values.size()));
+}
+
+// Blocks long enough for every step of the wide conversion loops: 48 samples
+// of the kind sampleAt gives.
+template <typename SampleAt>
+Bytes longFloats(SampleAt sampleAt)
+{
+    std::vector<float> block(48);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = sampleAt(i);
+    return floats(block);
 }
 
 std::vector<Bytes> mathSeeds()
@@ -170,6 +187,14 @@ std::vector<Bytes> mathSeeds()
                 65536.0f, -65536.0f, 1.5f, -2.0f, 1.0f}),
         Bytes{0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0xC0, 0xFF, 0xFF, 0x7F,
               0x01, 0x00, 0x00, 0x00},
+        // Long blocks: all inside full scale, all saturated, mixed with NaNs,
+        // and one whose lower bound is a zero far into the block.
+        longFloats([](size_t i) { return static_cast<float>(int(i * 37 % 97) - 48) / 50.0f; }),
+        longFloats([](size_t i) { return (i % 2 ? -1.0f : 1.0f) * (1.0f + float(i)); }),
+        longFloats([&](size_t i) {
+            return i % 13 == 5 ? nan : i % 11 == 3 ? inf : static_cast<float>(i) / 24.0f - 1.0f;
+        }),
+        longFloats([](size_t i) { return i == 37 ? -0.0f : i == 41 ? 0.0f : 0.5f; }),
     };
 }
 

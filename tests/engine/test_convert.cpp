@@ -1,5 +1,6 @@
 // Conversions between integer slots and float samples.
 #include "Plenvox.h"
+#include "conversion_forms.h"
 #include "slot_edges.h"
 #if !defined(_WIN32)
 #include "child.h"
@@ -7,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -169,19 +172,30 @@ const std::vector<testsupport::EdgeBlock> &edgeBlocks()
     return blocks;
 }
 
+// The exports, and each form of their loops this CPU runs.
+using Form = testsupport::ConversionForm;
+
+class EachForm : public ::testing::TestWithParam<Form> {};
+
+INSTANTIATE_TEST_SUITE_P(Conversions, EachForm, ::testing::ValuesIn(testsupport::conversionForms()),
+                         [](const ::testing::TestParamInfo<Form> &info) {
+                             return info.param.name;
+                         });
+
 #if !defined(_WIN32)
 // A host that unmasks the invalid-operation, overflow and division traps
 // must never be killed by a conversion, whatever the block holds. (Windows:
 // tests/windows/loader_test.cpp, with the traps of x87 and SSE.)
-TEST(Float2Int, EdgeSamplesNeverTrapInAnyBlock)
+TEST_P(EachForm, Float2IntEdgeSamplesNeverTrapInAnyBlock)
 {
     const auto &blocks = edgeBlocks();
+    const Form form = GetParam();
     EXPECT_TRUE(child::inChild([&](child::Failures &f) {
         feenableexcept(FE_INVALID | FE_OVERFLOW | FE_DIVBYZERO);
         int wrong = 0;
         for (const auto &b : blocks) {
             std::vector<int32_t> out(b.samples.size(), 7);
-            Float2IntBlock(b.samples.data(), out.data(), static_cast<uint32_t>(out.size()), 0);
+            form.float2Int(b.samples.data(), out.data(), out.size());
             if (out != b.slots && ++wrong <= 5)
                 f.check(false, b.what + ": wrong values");
         }
@@ -191,23 +205,136 @@ TEST(Float2Int, EdgeSamplesNeverTrapInAnyBlock)
 
 // With the traps masked: the values, and the flags of the block equal those
 // of the conversion item by item, inexact or nothing.
-TEST(Float2Int, EdgeSamplesRaiseOnlyTheInexactOfTheItemByItemConversion)
+TEST_P(EachForm, Float2IntEdgeSamplesRaiseOnlyTheInexactOfTheItemByItemConversion)
 {
+    const Form &form = GetParam();
     for (const auto &b : edgeBlocks()) {
-        const auto n = static_cast<uint32_t>(b.samples.size());
+        const size_t n = b.samples.size();
         std::vector<int32_t> block(n, 7), items(n, 7);
         std::feclearexcept(FE_ALL_EXCEPT);
-        Float2IntBlock(b.samples.data(), block.data(), n, 0);
+        form.float2Int(b.samples.data(), block.data(), n);
         const int blockFlags = std::fetestexcept(kFlags);
         std::feclearexcept(FE_ALL_EXCEPT);
-        for (uint32_t i = 0; i < n; ++i)
-            Float2IntBlock(&b.samples[i], &items[i], 1, 0);
+        for (size_t i = 0; i < n; ++i)
+            form.float2Int(&b.samples[i], &items[i], 1);
         const int itemFlags = std::fetestexcept(kFlags);
         ASSERT_EQ(block, b.slots) << b.what;
         ASSERT_EQ(items, b.slots) << b.what;
         ASSERT_EQ(itemFlags, b.flags) << b.what;
         ASSERT_EQ(blockFlags, itemFlags) << b.what;
     }
+}
+
+// Int2Float's flags: one slot that rounds, or one that does not, at every
+// place of blocks of 1 to 70 (every wide step and tail) among exact ones.
+TEST_P(EachForm, Int2FloatRaisesInexactOnlyWhereASlotRounds)
+{
+    const struct {
+        int32_t slot;
+        bool rounds;
+    } placed[] = {
+        {16777217, true},    {-16777219, true}, {INT32_MAX, true}, {-INT32_MAX, true},
+        {0x7FFFFFC1, true},  {INT32_MIN, false}, {0x12340000, false}, {-1, false},
+    };
+    const int32_t exact[] = {0, 1073741824, -16777216, 0x7FFFFF80, -0x55555500, 3};
+    const Form &form = GetParam();
+    for (const auto &p : placed)
+        for (size_t n = 1; n <= 70; ++n)
+            for (size_t at = 0; at < n; ++at) {
+                std::vector<int32_t> slots(n);
+                for (size_t i = 0; i < n; ++i)
+                    slots[i] = exact[i % std::size(exact)];
+                slots[at] = p.slot;
+                std::vector<float> block(n, 7.0f), items(n, 7.0f);
+                std::feclearexcept(FE_ALL_EXCEPT);
+                form.int2Float(slots.data(), block.data(), n);
+                const int blockFlags = std::fetestexcept(kFlags);
+                std::feclearexcept(FE_ALL_EXCEPT);
+                for (size_t i = 0; i < n; ++i)
+                    form.int2Float(&slots[i], &items[i], 1);
+                const int itemFlags = std::fetestexcept(kFlags);
+                const std::string what = std::to_string(p.slot) + " at " + std::to_string(at) +
+                                         " of " + std::to_string(n);
+                ASSERT_EQ(itemFlags, p.rounds ? FE_INEXACT : 0) << what;
+                ASSERT_EQ(blockFlags, itemFlags) << what;
+                ASSERT_EQ(std::memcmp(block.data(), items.data(), n * 4), 0) << what;
+                ASSERT_EQ(block[at], static_cast<float>(p.slot * 0x1p-31)) << p.slot;
+            }
+}
+
+// Blocks of every length through the wide steps and their tails, at every
+// place modulo a wide step, apart and in place: each item is the documented
+// value, and nothing beyond the block is written (the blocks end where their
+// allocations do, so that a sanitizer build sees any read beyond them too).
+TEST_P(EachForm, BlocksOfAnyLengthAndPlaceConvertEachItemAndNothingElse)
+{
+    // Inside the range, saturated and finite, and of every kind: a run of
+    // one of them, so that whole steps take each of their ways.
+    const std::vector<uint32_t> kinds[] = {
+        {std::bit_cast<uint32_t>(0.5f), std::bit_cast<uint32_t>(-0x1.8p-31f), 0x3F7FFFFFu,
+         0x00000001u, 0x80000000u},
+        {0xBF800000u, 0x3F800000u, 0xBF800001u, 0x7F7FFFFFu},
+        {std::bit_cast<uint32_t>(-0.25f), 0x3F800000u, 0x7F800000u, 0xFF800000u, 0x7FC00000u,
+         0xFF800001u, 0x00000001u},
+    };
+    // The slot of a sample by the rule, in doubles: exact for every float.
+    const auto slotOf = [](uint32_t bits) {
+        if ((bits & 0x7FFFFFFFu) > 0x7F800000u)
+            return int32_t{0};
+        if ((bits & 0x7FFFFFFFu) >= 0x3F800000u)
+            return bits >> 31 ? INT32_MIN : INT32_MAX;
+        const double x = std::bit_cast<float>(bits);
+        return static_cast<int32_t>(std::trunc(x * 0x1p31));
+    };
+    const Form &form = GetParam();
+    uint32_t x = 99;
+    const auto next = [&] { return x = x * 1664525u + 1013904223u; };
+    constexpr int32_t kGuard = 0x5A5A5A5A;
+    for (size_t n = 0; n <= 100; ++n)
+        for (size_t place = 0; place < 8; ++place) {
+            // Long runs of one kind, so that whole steps take each way.
+            std::vector<uint32_t> bits(n);
+            for (size_t i = 0; i < n;) {
+                const std::vector<uint32_t> &kind = kinds[(next() >> 8) % std::size(kinds)];
+                for (size_t end = std::min(n, i + 1 + (next() >> 8) % 40); i < end; ++i)
+                    bits[i] = kind[(next() >> 8) % kind.size()];
+            }
+            std::vector<float> samples(place + n);
+            std::copy_n(reinterpret_cast<const char *>(bits.data()), n * 4,
+                        reinterpret_cast<char *>(samples.data() + place));
+            std::vector<int32_t> slots(place + n + 1, kGuard);
+            form.float2Int(samples.data() + place, slots.data() + place, n);
+            std::vector<uint32_t> shared(place + n, 0xA5A5A5A5u);
+            std::copy(bits.begin(), bits.end(), shared.begin() + static_cast<ptrdiff_t>(place));
+            form.float2Int(reinterpret_cast<float *>(shared.data() + place),
+                           reinterpret_cast<int32_t *>(shared.data() + place), n);
+            for (size_t i = 0; i < place; ++i) {
+                ASSERT_EQ(slots[i], kGuard) << n << " at " << place;
+                ASSERT_EQ(shared[i], 0xA5A5A5A5u) << n << " at " << place;
+            }
+            ASSERT_EQ(slots[place + n], kGuard) << n << " at " << place;
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(slots[place + i], slotOf(bits[i])) << std::hex << bits[i];
+                ASSERT_EQ(static_cast<int32_t>(shared[place + i]), slots[place + i]);
+            }
+
+            std::vector<int32_t> ints(place + n);
+            for (size_t i = 0; i < n; ++i)
+                ints[place + i] = static_cast<int32_t>(next());
+            std::vector<float> floats(place + n + 1, -3.0f);
+            form.int2Float(ints.data() + place, floats.data() + place, n);
+            std::vector<int32_t> inPlace = ints;
+            form.int2Float(inPlace.data() + place,
+                           reinterpret_cast<float *>(inPlace.data() + place), n);
+            for (size_t i = 0; i < place; ++i)
+                ASSERT_EQ(floats[i], -3.0f) << n << " at " << place;
+            ASSERT_EQ(floats[place + n], -3.0f) << n << " at " << place;
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t v = ints[place + i];
+                ASSERT_EQ(floats[place + i], static_cast<float>(v * 0x1p-31)) << v;
+                ASSERT_EQ(std::memcmp(&inPlace[place + i], &floats[place + i], 4), 0) << v;
+            }
+        }
 }
 
 } // namespace

@@ -1,13 +1,18 @@
-// convert_exhaustive - every one of the 2^32 float inputs through
-// Float2IntBlock against the plain conversion it must equal bit for bit:
-// x * 2^31 truncated towards zero, saturated at the slot range, 0 for NaN.
-// Blocks of odd length and offset, so that both the four-at-a-time loop and
-// its tail see every input, and every input once more as a block of one.
-// The flags of each block, and of its inputs one by one, must be exactly
-// inexact when some input in range has a fraction in its product, and none
-// otherwise: never invalid or overflow, whatever the input. On all cores; a
-// few seconds.
+// convert_exhaustive - every one of the 2^32 inputs of Float2IntBlock and
+// Int2FloatBlock, through the export and through each form of their loops
+// this CPU runs (convert_paths.h: plain, SSE2, AVX2), against the plain
+// conversions they must equal bit for bit:
+// - Float2IntBlock: x * 2^31 truncated towards zero, saturated at the slot
+//   range, 0 for NaN; the flags exactly inexact when some input in range has
+//   a fraction in its product, and none otherwise: never invalid or
+//   overflow, whatever the input;
+// - Int2FloatBlock: v / 2^31 rounded to nearest; the flags exactly inexact
+//   when some input has more significant bits than a float holds.
+// Blocks of odd length and offset, so that every wide step and every tail
+// sees every input, and every input once more as a block of one; the flags
+// of each block and of its inputs one by one. On all cores; seconds a form.
 #include "Plenvox.h"
+#include "conversion_forms.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,6 +41,11 @@ int32_t plainSlot(float x)
     return static_cast<int32_t>(p);
 }
 
+uint32_t slotOf(uint32_t bits)
+{
+    return static_cast<uint32_t>(plainSlot(std::bit_cast<float>(bits)));
+}
+
 // Whether x * 2^31 is inside the range and not a whole number: the lowest bit
 // set of the significand weighs 2^(max(exponent, 1) - 150 + its place), which
 // must be below 2^-31. From the bits, so that no float operation touches the
@@ -49,65 +60,101 @@ bool hasFraction(uint32_t bits)
     return std::max(exponent, 1u) + static_cast<uint32_t>(std::countr_zero(significand)) < 119;
 }
 
-constexpr uint64_t kInputs = uint64_t{1} << 32;
-constexpr uint32_t kBlock = (1u << 16) + 3;   // not a multiple of four
-
-} // namespace
-
-int main()
+// v / 2^31 exact in a double, rounded once to a float.
+uint32_t sampleOf(uint32_t bits)
 {
+    const double v = static_cast<int32_t>(bits);
+    return std::bit_cast<uint32_t>(static_cast<float>(v * 0x1p-31));
+}
+
+// Whether |v| spans more than a float's 24 significant bits.
+bool rounds(uint32_t bits)
+{
+    const uint32_t magnitude = static_cast<int32_t>(bits) < 0 ? 0u - bits : bits;
+    return magnitude != 0 &&
+           32 - std::countl_zero(magnitude) - std::countr_zero(magnitude) > 24;
+}
+
+constexpr uint64_t kInputs = uint64_t{1} << 32;
+constexpr uint32_t kBlock = (1u << 16) + 3;   // a multiple of no step's width
+
+template <class In, class Out>
+using Conversion = void (*)(const In *src, Out *dest, size_t count);
+
+// Every input through convert, in blocks and one by one; false on any
+// difference in the bits or the flags.
+template <class In, class Out>
+bool exhaust(const char *function, const std::string &form, Conversion<In, Out> convert,
+             uint32_t (*expected)(uint32_t), bool (*inexact)(uint32_t))
+{
+    static_assert(sizeof(In) == 4 && sizeof(Out) == 4);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::atomic<uint64_t> next{0}, differences{0}, flagDifferences{0};
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
-            std::vector<float> in(kBlock + 1);
-            std::vector<int32_t> out(kBlock + 1), single(kBlock + 1);
+            std::vector<In> in(kBlock + 1);
+            std::vector<Out> out(kBlock + 1), single(kBlock + 1);
             for (;;) {
                 const uint64_t first = next.fetch_add(kBlock);
                 if (first >= kInputs)
                     return;
-                const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kBlock, kInputs - first));
-                // Starting one float in, so that the block is not aligned.
-                bool fraction = false;
+                const auto n =
+                    static_cast<uint32_t>(std::min<uint64_t>(kBlock, kInputs - first));
+                // Starting one item in, so that the block is not aligned.
+                bool anyInexact = false;
                 for (uint32_t i = 0; i < n; ++i) {
                     const uint32_t b = static_cast<uint32_t>(first + i);
                     std::memcpy(&in[i + 1], &b, 4);
-                    fraction = fraction || hasFraction(b);
+                    anyInexact = anyInexact || inexact(b);
                 }
-                const int expectedFlags = fraction ? FE_INEXACT : 0;
+                const int expectedFlags = anyInexact ? FE_INEXACT : 0;
                 std::feclearexcept(FE_ALL_EXCEPT);
-                Float2IntBlock(in.data() + 1, out.data() + 1, n, 0);
+                convert(in.data() + 1, out.data() + 1, n);
                 const int blockFlags = std::fetestexcept(FE_ALL_EXCEPT);
                 std::feclearexcept(FE_ALL_EXCEPT);
                 for (uint32_t i = 0; i < n; ++i)
-                    Float2IntBlock(&in[i + 1], &single[i + 1], 1, 0);
+                    convert(&in[i + 1], &single[i + 1], 1);
                 const int singleFlags = std::fetestexcept(FE_ALL_EXCEPT);
                 if ((blockFlags != expectedFlags || singleFlags != expectedFlags) &&
                     flagDifferences.fetch_add(1) < 10)
-                    std::fprintf(stderr, "Float2IntBlock: inputs %08" PRIx64 " to %08" PRIx64
+                    std::fprintf(stderr, "%s, %s: inputs %08" PRIx64 " to %08" PRIx64
                                  " raise flags %#x as a block and %#x one by one, not %#x\n",
-                                 first, first + n - 1, static_cast<unsigned>(blockFlags),
+                                 function, form.c_str(), first, first + n - 1,
+                                 static_cast<unsigned>(blockFlags),
                                  static_cast<unsigned>(singleFlags),
                                  static_cast<unsigned>(expectedFlags));
                 for (uint32_t i = 0; i < n; ++i) {
-                    const int32_t plain = plainSlot(in[i + 1]);
-                    if ((out[i + 1] != plain || single[i + 1] != plain) &&
-                        differences.fetch_add(1) < 10) {
-                        uint32_t b;
-                        std::memcpy(&b, &in[i + 1], 4);
-                        std::fprintf(stderr, "Float2IntBlock: input %08" PRIx32 " gives %" PRId32
-                                     " in a block and %" PRId32 " alone, not %" PRId32 "\n", b,
-                                     out[i + 1], single[i + 1], plain);
-                    }
+                    const uint32_t b = static_cast<uint32_t>(first + i);
+                    const uint32_t want = expected(b);
+                    const uint32_t inBlock = std::bit_cast<uint32_t>(out[i + 1]);
+                    const uint32_t alone = std::bit_cast<uint32_t>(single[i + 1]);
+                    if ((inBlock != want || alone != want) && differences.fetch_add(1) < 10)
+                        std::fprintf(stderr, "%s, %s: input %08" PRIx32 " gives %08" PRIx32
+                                     " in a block and %08" PRIx32 " alone, not %08" PRIx32 "\n",
+                                     function, form.c_str(), b, inBlock, alone, want);
                 }
             }
         });
     }
     for (std::thread &w : workers)
         w.join();
-    std::printf("Float2IntBlock: %" PRIu64 " inputs, %" PRIu64 " differences, %" PRIu64
+    std::printf("%s, %s: %" PRIu64 " inputs, %" PRIu64 " differences, %" PRIu64
                 " blocks with other flags\n",
-                kInputs, differences.load(), flagDifferences.load());
-    return differences.load() == 0 && flagDifferences.load() == 0 ? 0 : 1;
+                function, form.c_str(), kInputs, differences.load(), flagDifferences.load());
+    std::fflush(stdout);
+    return differences.load() == 0 && flagDifferences.load() == 0;
+}
+
+} // namespace
+
+int main()
+{
+    const std::vector<testsupport::ConversionForm> forms = testsupport::conversionForms();
+    bool ok = true;
+    for (const testsupport::ConversionForm &f : forms)
+        ok = exhaust("Float2IntBlock", f.name, f.float2Int, slotOf, hasFraction) && ok;
+    for (const testsupport::ConversionForm &f : forms)
+        ok = exhaust("Int2FloatBlock", f.name, f.int2Float, sampleOf, rounds) && ok;
+    return ok ? 0 : 1;
 }
