@@ -253,6 +253,83 @@ PLENVOX_API uint32_t PLENVOX_CALL MoveFilePointer(PlenvoxHandle Handle,
 /* Moves to the start of the file: 0, or 4294967295. */
 PLENVOX_API uint32_t PLENVOX_CALL ResetFilePointer(PlenvoxHandle Handle);
 
+/* ---- The WAV files people have ----
+ *
+ * The exports read and write the files that recorders, editors and
+ * converters write, beyond one channel of 16 or 24 bits; the tests run each
+ * of the ways below as it stands here.
+ *
+ * Raw words. A record with nBlockAlign 4 and wBitsPerSample 32 makes the
+ * integer transfers move little-endian 32-bit words as they are: the way to
+ * read and patch header fields on the caller's own handle.
+ *
+ *     static int read_words(PlenvoxHandle file, uint32_t position,
+ *                           int32_t *words, uint32_t count)
+ *     {
+ *         WaveHeader raw = {0};
+ *         raw.nBlockAlign = 4;
+ *         raw.wBitsPerSample = 32;
+ *         return ResetFilePointer(file) == 0 &&
+ *                MoveFilePointer(file, (int32_t)position) == position &&
+ *                ReadIntBlock(file, words, count, &raw) == count;
+ *     }
+ *
+ * write_words is the same with WriteIntBlock.
+ *
+ * Interleaved channels (stereo and more). A file's nBlockAlign is one frame,
+ * every channel's sample of one instant; the integer transfers use only
+ * nBlockAlign and wBitsPerSample of the record they are given. Pass a copy
+ * whose nBlockAlign is one channel's bytes, and the items are the samples in
+ * channel order, frame after frame (left, right, left, ... for stereo):
+ *
+ *     WaveHeader channel = header;
+ *     channel.nBlockAlign = header.nBlockAlign / header.nChannels;
+ *     got = ReadIntBlock(file, slots, frames * header.nChannels, &channel);
+ *
+ * and the same copy for WriteIntBlock; float files need no copy, as the float
+ * transfers move frames * nChannels floats. The frames of a file are
+ * dataSize / nBlockAlign: ReadWaveHeader's SampleCount divides by nChannels
+ * once more, and WriteWaveHeader gives the data chunk nBlockAlign *
+ * SampleCount * nChannels bytes. So with more than one channel, write the
+ * header with SampleCount 0 and then set the two sizes with raw words (for
+ * fmtSize 16 or 18), which leaves the position right after the header:
+ *
+ *     uint32_t data = header.nBlockAlign * frames;
+ *     int32_t riff = (int32_t)(header.fmtSize + 20 + data);
+ *     int32_t size = (int32_t)data;
+ *     ok = write_words(file, 4, &riff, 1) &&
+ *          write_words(file, header.fmtSize + 24, &size, 1);
+ *
+ * 8-bit files hold unsigned bytes, 128 the silence. ReadIntBlock puts the
+ * byte b at bits 16 to 23, so the slot is b * 65536; (slot - 8388608) * 256
+ * is the sample as a slot of the full range, for Int2FloatBlock. The way
+ * back, from a slot v of Float2IntBlock: ((v >> 24) + 128) * 65536 for
+ * WriteIntBlock (with an arithmetic shift, as every common compiler does).
+ *
+ * 32-bit integer files (wBitsPerSample 32, 4 bytes a channel): the slot is
+ * the sample as it is; 32-bit float files (wFormatTag 3) go through the float
+ * transfers. 64-bit floats have no transfer.
+ *
+ * Extensible files (wFormatTag 65534, written for more than two channels or
+ * more than 16 bits): the format chunk has 40 bytes, of which the walk reads
+ * the first 16, and SampleCount is 0; the frames are dataSize / nBlockAlign
+ * as above. The sample kind is the SubFormat, the 16 bytes at offset 24 of
+ * the format body: its first two bytes are the plain code (1 integer, 3
+ * float), the other 14 are 00 00 00 00 10 00 80 00 00 AA 00 38 9B 71, so as
+ * raw words c, 0x00100000, 0xAA000080, 0x719B3800 for code c. Most
+ * writers put the format chunk first, at offset 12, and the SubFormat at
+ * offset 44; where the first chunk is another one, walk the chunk headers
+ * (identifier and size, two words) from 12. Go back to the data start
+ * (ResetFilePointer, MoveFilePointer) before reading the samples.
+ *
+ * Streamed files: a writer that cannot seek back (to a pipe) leaves dataSize
+ * at 0, 0xFFFFFFFF or 0x7FFFF000. Take the frames from the file's length
+ * (fstat() on POSIX, GetFileSizeEx() on Windows): (length - data start) /
+ * nBlockAlign; and on a pipe read until a transfer gives fewer items than
+ * asked. A pipe's header is read where it needs no skip (a format chunk of
+ * 16 bytes right before the data chunk); otherwise copy the header's bytes to
+ * a file of your own and read it there. */
+
 /* ---- Version ---- */
 
 /* Stores 0x0050 into *Version and returns the library's constant version

@@ -25,8 +25,29 @@ awk '/^```c$/ { inside = 1; next } inside && /^```$/ { exit } inside { print }' 
 # shellcheck disable=SC2046
 "$cc" -std=c11 -Wall -Wextra -Werror -o example example.c $(pkg-config --cflags --libs plenvox)
 
-sox -n -r 8000 -b 16 quiet.wav synth 0.5 sine 440 vol 0.1
-LD_LIBRARY_PATH="$libdir" ./example quiet.wav > output.txt
-cat output.txt
-# A sine at a tenth of full scale peaks near -20 dB.
-grep -Eq '^peak -(19\.[5-9]|20\.[0-4])[0-9]* dB' output.txt || { echo "unexpected output"; exit 1; }
+# A sine at a tenth of full scale peaks near -20 dB, in every form: mono and
+# stereo, plain and extensible (sox's form above 16 bits and 2 channels), and
+# a file written to a pipe, whose sizes are left open.
+check() {   # FILE FRAMES CHANNELS ("channel" or "channels")
+  LD_LIBRARY_PATH="$libdir" ./example "$1" > output.txt
+  cat output.txt
+  grep -Eq "^peak -(19\.[5-9]|20\.[0-4])[0-9]* dB in $2 frames of $3$" output.txt ||
+    { echo "unexpected output for $1"; exit 1; }
+}
+sine="synth 0.5 sine 440 vol 0.1"
+sox -n -r 8000 -b 16 quiet.wav $sine
+check quiet.wav 4000 "1 channel"
+sox -n -r 8000 -b 24 -c 2 stereo24.wav $sine
+check stereo24.wav 4000 "2 channels"
+sox -n -r 8000 -b 16 -c 2 -t wavpcm stereo16.wav $sine
+check stereo16.wav 4000 "2 channels"
+sox -n -r 8000 -b 32 -e signed-integer mono32.wav $sine
+check mono32.wav 4000 "1 channel"
+sox -n -r 8000 -b 16 -c 2 -t wav - $sine 2>/dev/null | cat > streamed.wav
+check streamed.wav 4000 "2 channels"
+# Floats are not integer PCM: refused with status 1.
+sox -n -r 8000 -b 32 -e floating-point float.wav $sine
+status=0
+LD_LIBRARY_PATH="$libdir" ./example float.wav 2> refused.txt || status=$?
+[ "$status" -eq 1 ] && grep -q "not a 16-, 24- or 32-bit integer WAV file" refused.txt ||
+  { echo "the float file was not refused (status $status)"; exit 1; }
