@@ -282,6 +282,77 @@ TEST_F(PlotTest, EveryPixelIsAMixOfThePlotsColours)
     });
 }
 
+// At 120, 144 and 192 dpi the bitmap has the device pixels of 401 plot
+// pixels, every point of the geometry shows its curve's colour among the
+// device pixels of its plot pixel, the identity line and the axis edges run
+// without a gap, and the pixels are still mixes of the plot's colours alone.
+TEST(ScaledPlotTest, CorePointsAtDeviceResolution)
+{
+    struct Case {
+        UINT dpi;
+        int side;
+    };
+    const Case cases[] = {{120, 502}, {144, 602}, {192, 802}};
+    std::set<std::uint32_t> mixes;
+    for (std::uint32_t layer : {0u, kGray, kSilver})
+        for (int curves = 0; curves < 8; ++curves)
+            mixes.insert(layer | (curves & 1 ? kRed : 0) | (curves & 2 ? kLime : 0) | (curves & 4 ? kBlue : 0));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        ASSERT_EQ(plotDeviceSize(c.dpi), c.side);
+        std::uint32_t *bits = nullptr;
+        HBITMAP bitmap = newPlotBitmap(&bits, c.dpi);
+        HDC dc = CreateCompatibleDC(nullptr);
+        ASSERT_TRUE(bitmap && bits && dc);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        BITMAP info = {};
+        GetObjectW(bitmap, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, c.side);
+        EXPECT_EQ(info.bmHeight, c.side);
+        // Whether a device pixel of plot pixel p has every bit of colour.
+        const auto shows = [&](PlotPoint p, std::uint32_t colour) {
+            const int first = static_cast<int>(c.dpi), last = static_cast<int>(c.dpi) + 95;
+            for (int y = p.y * first / 96; y < ((p.y + 1) * last) / 96 && y < c.side; ++y)
+                for (int x = p.x * first / 96; x < ((p.x + 1) * last) / 96 && x < c.side; ++x)
+                    if (hasBits(bits[y * c.side + x], colour))
+                        return true;
+            return false;
+        };
+        for (const CurveSettings &s : kSettings)
+            for (DisplayStyle style : kStyles) {
+                SCOPED_TRACE(testing::Message() << "B " << s.BoostFactor << " L " << s.LimitFactor
+                                                << " state " << s.AutoLimit << " style " << style);
+                drawPlot(dc, s, style, c.dpi);
+                GdiFlush();
+                for (const Curve &curve : kColoured)
+                    for (PlotPoint p : pointsOf(curve, s, style))
+                        if (inside(p)) {
+                            EXPECT_TRUE(shows(p, curve.colour)) << curve.name << " at " << p;
+                        }
+                CurvePoints triSin;
+                fillTriSinPoints(triSin, s, style);
+                // As at 96 dpi, a line one device pixel wide ends short of
+                // its last point.
+                for (int i = 0; i + 1 < kCurvePointCount; ++i)
+                    if (inside(triSin[i])) {
+                        EXPECT_TRUE(shows(triSin[i], kSilver)) << "TriSinCurve at " << triSin[i];
+                    }
+                const int edgeX = style == LinearStyle ? 0 : 400;
+                const int edgeY = style == LinearStyle ? 400 : 0;
+                for (int i = 0; i < 400; ++i) {
+                    EXPECT_TRUE(shows({i, 400 - i}, kSilver)) << "identity line at " << i;
+                    EXPECT_TRUE(shows({edgeX, i}, kSilver)) << "vertical edge at " << i;
+                    EXPECT_TRUE(shows({i, edgeY}, kSilver)) << "horizontal edge at " << i;
+                }
+                for (int i = 0; i < c.side * c.side; ++i)
+                    ASSERT_TRUE(mixes.count(bits[i] & 0xFFFFFF)) << "pixel " << i << " is " << std::hex << bits[i];
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+}
+
 TEST_F(PlotTest, LeavesTheDCAsItWas)
 {
     HDC dc = picture.dc();

@@ -1,14 +1,27 @@
-// gainscope_probe [close | plot FILE]: finds the running Gainscope window and
-// prints its state, one "name=value" line each, texts in double quotes:
+// gainscope_probe [close | plot FILE | layout]: finds the running Gainscope
+// window and prints its state, one "name=value" line each, texts in double
+// quotes:
 //   client=673x465  focus=GraphPanel  boost_text="3.0 "  limit_text=" 0.96"
 //   boost_position=180  limit_position=54  auto=checked  style=linear  draws=1
-//   frame=toolwindow,fixed,close  origin=175,159 (the client area's on the screen)
+//   frame=toolwindow,appwindow,fixed,close  dpi=96
+//   origin=175,159 (the client area's on the screen)
+// and what screen readers get through the system's accessibility interface:
+//   boost_value="3.0"  limit_value="0.96"  boost_name="Boost factor"
+//   panel_name="Transfer curves"  panel_description="Output at ..."
 // With "close" it asks the window to close instead. With "plot FILE" it
 // draws the plot the window's controls call for, turned into settings as the
-// window turns them, into FILE (binary PPM) and prints where the plot stands
-// on the screen and the legend's box in it, corners included:
-//   plot=231,191  legend=338,330 390,390
+// window turns them, at the window's dpi, into FILE (binary PPM) and prints
+// where the plot stands on the screen, its size, the legend's box in it,
+// corners included, and the boxes of the first axis label of each style on
+// the screen:
+//   plot=231,191  size=401  legend=338,330 390,390
+//   linear_label=37x13+217+601  log_label=37x13+217+185
+// With "layout" it checks the controls and the panel's labels at the
+// window's dpi and prints "layout=ok", or one "layout: ..." line for each
+// text cut off, control outside the client area or pair of controls that
+// overlap.
 // Exits 2 when no window is found.
+#include "fonts.h"
 #include "layout.h"
 #include "plot.h"
 #include "resource.h"
@@ -17,10 +30,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -88,13 +104,13 @@ bool readSettings(HWND window, CurveSettings &settings, DisplayStyle &style)
     return true;
 }
 
-bool writePpm(const char *path, const std::uint32_t *bits)
+bool writePpm(const char *path, const std::uint32_t *bits, int side)
 {
     std::FILE *file = std::fopen(path, "wb");
     if (!file)
         return false;
-    std::fprintf(file, "P6\n%d %d\n255\n", kPlotSize, kPlotSize);
-    for (int i = 0; i < kPlotSize * kPlotSize; ++i) {
+    std::fprintf(file, "P6\n%d %d\n255\n", side, side);
+    for (int i = 0; i < side * side; ++i) {
         const unsigned char rgb[3] = {static_cast<unsigned char>(bits[i] >> 16),
                                       static_cast<unsigned char>(bits[i] >> 8),
                                       static_cast<unsigned char>(bits[i])};
@@ -109,8 +125,9 @@ bool drawExpectedPlot(HWND window, const char *path)
     DisplayStyle style;
     if (!readSettings(window, settings, style))
         return false;
+    const UINT dpi = GetDpiForWindow(window);
     std::uint32_t *bits = nullptr;
-    HBITMAP bitmap = newPlotBitmap(&bits);
+    HBITMAP bitmap = newPlotBitmap(&bits, dpi);
     HDC dc = CreateCompatibleDC(nullptr);
     if (!bitmap || !dc) {
         DeleteObject(bitmap);
@@ -118,9 +135,9 @@ bool drawExpectedPlot(HWND window, const char *path)
         return false;
     }
     HGDIOBJ old = SelectObject(dc, bitmap);
-    drawPlot(dc, settings, style);
+    drawPlot(dc, settings, style, dpi);
     GdiFlush(); // GDI may batch drawing; the bits are read directly
-    const bool written = writePpm(path, bits);
+    const bool written = writePpm(path, bits, plotDeviceSize(dpi));
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(bitmap);
@@ -131,27 +148,156 @@ bool drawExpectedPlot(HWND window, const char *path)
 // legend is the one label drawn over it.
 void printPlotPlace(HWND window)
 {
-    POINT plot = {kGraphImageRect.left, kGraphImageRect.top};
+    const UINT dpi = GetDpiForWindow(window);
+    const RECT image = graphImageRect(dpi);
+    POINT plot = {image.left, image.top};
     ClientToScreen(GetDlgItem(window, IDC_GRAPHPANEL), &plot);
     std::printf("plot=%ld,%ld\n", plot.x, plot.y);
+    std::printf("size=%d\n", plotDeviceSize(dpi));
     RECT legend = {};
     for (const PanelLabel &label : panelLabels()) {
         if (label.group != LegendLabels)
             continue;
-        const RECT box = {label.left, label.top, label.left + label.width, label.top + label.height};
+        const RECT box = atDpi(label.left, label.top, label.width, label.height, dpi);
         UnionRect(&legend, &legend, &box);
     }
-    OffsetRect(&legend, -kGraphImageRect.left, -kGraphImageRect.top);
+    // The first axis label of each style, on the screen: LinXMinLabel
+    // stands below the plot, LogXMinLabel above it.
+    for (LabelGroup group : {LinearLabels, LogarithmicLabels})
+        for (const PanelLabel &label : panelLabels())
+            if (label.group == group) {
+                RECT box = atDpi(label.left, label.top, label.width, label.height, dpi);
+                MapWindowPoints(GetDlgItem(window, IDC_GRAPHPANEL), nullptr, reinterpret_cast<POINT *>(&box), 2);
+                std::printf("%s=%ldx%ld+%ld+%ld\n", group == LinearLabels ? "linear_label" : "log_label",
+                            box.right - box.left, box.bottom - box.top, box.left, box.top);
+                break;
+            }
+    OffsetRect(&legend, -image.left, -image.top);
     std::printf("legend=%ld,%ld %ld,%ld\n", legend.left, legend.top, legend.right - 1, legend.bottom - 1);
+}
+
+// A caption as drawn: "&&" stands for "&", any other "&" marks the access
+// key and is not drawn.
+std::wstring drawnText(const wchar_t *caption)
+{
+    std::wstring text;
+    for (const wchar_t *c = caption; *c; ++c) {
+        if (*c == L'&' && !*++c)
+            break;
+        text += *c;
+    }
+    return text;
+}
+
+int textWidth(HDC dc, HFONT font, const wchar_t *caption)
+{
+    const std::wstring text = drawnText(caption);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    return size.cx;
+}
+
+// Each text at least as wide as the window's font draws it, each control
+// inside the client area, no two overlapping but the radio buttons inside
+// their group box. A check box or radio button draws its box before its
+// text, a check mark's width and a gap of a quarter of it.
+int checkLayout(HWND window)
+{
+    const UINT dpi = GetDpiForWindow(window);
+    HFONT font = createFormFont(FW_NORMAL, dpi);
+    HFONT bold = createFormFont(FW_BOLD, dpi);
+    HDC dc = GetDC(nullptr);
+    int problems = 0;
+    const auto problem = [&](const char *what, int id) {
+        std::printf("layout: %s (control %d)\n", what, id);
+        ++problems;
+    };
+    RECT clientArea;
+    GetClientRect(window, &clientArea);
+    const auto placeOf = [&](HWND control) {
+        RECT box;
+        GetWindowRect(control, &box);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&box), 2);
+        return box;
+    };
+    const std::span<const ControlLayout> controls = mainFormControls();
+    for (const ControlLayout &c : controls) {
+        HWND control = GetDlgItem(window, c.id);
+        const RECT box = placeOf(control);
+        RECT inside;
+        if (!IntersectRect(&inside, &box, &clientArea) || !EqualRect(&inside, &box))
+            problem("outside the client area", c.id);
+        const bool isButton = std::wcscmp(c.className, WC_BUTTONW) == 0;
+        if (c.text) {
+            RECT client;
+            GetClientRect(control, &client);
+            const bool button = (c.style & BS_TYPEMASK) == BS_3STATE || (c.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+            const int check = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi);
+            const int needed = textWidth(dc, font, c.text) + (button && isButton ? check + check / 4 : 0);
+            if (client.right < needed) {
+                std::printf("layout: \"%ls\" needs %d pixels, has %ld\n", c.text, needed, client.right);
+                ++problems;
+            }
+        }
+        for (const ControlLayout &other : controls) {
+            if (&other <= &c)
+                continue;
+            const RECT otherBox = placeOf(GetDlgItem(window, other.id));
+            RECT overlap;
+            if (!IntersectRect(&overlap, &box, &otherBox))
+                continue;
+            const bool groupBox = isButton && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+            if (!groupBox || !EqualRect(&overlap, &otherBox))
+                problem("overlaps a later control", c.id);
+        }
+    }
+    for (const PanelLabel &label : panelLabels()) {
+        const RECT box = atDpi(label.left, label.top, label.width, label.height, dpi);
+        const int needed = textWidth(dc, label.bold ? bold : font, label.text);
+        if (box.right - box.left < needed) {
+            std::printf("layout: label \"%ls\" needs %d pixels, has %ld\n", label.text, needed, box.right - box.left);
+            ++problems;
+        }
+    }
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    DeleteObject(bold);
+    if (problems == 0)
+        std::printf("layout=ok\n");
+    return problems == 0 ? 0 : 1;
+}
+
+// A text of the control's accessible object, as a screen reader asks for it.
+void printAccessible(HWND control, const char *name,
+                     HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *))
+{
+    IAccessible *object = nullptr;
+    BSTR text = nullptr;
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    if (SUCCEEDED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+                                             reinterpret_cast<void **>(&object)))) {
+        (object->*get)(self, &text);
+        object->Release();
+    }
+    std::printf("%s=\"%ls\"\n", name, text ? text : L"");
+    SysFreeString(text);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // Coordinates and fonts in the window's own pixels, at any dpi.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     HWND window = FindWindowW(GAINSCOPE_WINDOW_CLASS, GAINSCOPE_CAPTION);
     if (!window)
         return 2;
+    if (argc > 1 && std::strcmp(argv[1], "layout") == 0)
+        return checkLayout(window);
     if (argc > 1 && std::strcmp(argv[1], "close") == 0)
         return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     if (argc > 2 && std::strcmp(argv[1], "plot") == 0) {
@@ -171,7 +317,8 @@ int main(int argc, char **argv)
     // "toolwindow,fixed,close"; any other frame adds what it has.
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
-    std::printf("frame=%s,%s,%s%s%s\n", exStyle & WS_EX_TOOLWINDOW ? "toolwindow" : "window",
+    std::printf("frame=%s%s,%s,%s%s%s\n", exStyle & WS_EX_TOOLWINDOW ? "toolwindow" : "window",
+                exStyle & WS_EX_APPWINDOW ? ",appwindow" : "",
                 style & WS_THICKFRAME ? "sizable" : "fixed", style & WS_SYSMENU ? "close" : "noclose",
                 style & WS_MINIMIZEBOX ? ",minimize" : "", style & WS_MAXIMIZEBOX ? ",maximize" : "");
     std::printf("focus=%s\n", focusName(window));
@@ -187,6 +334,17 @@ int main(int argc, char **argv)
     const bool logarithmic = SendDlgItemMessageW(window, IDC_DSTLOGARITHMIC, BM_GETCHECK, 0, 0) == BST_CHECKED;
     const bool linear = SendDlgItemMessageW(window, IDC_DSTLINEAR, BM_GETCHECK, 0, 0) == BST_CHECKED;
     std::printf("style=%s\n", linear == logarithmic ? "?" : linear ? "linear" : "logarithmic");
+    std::printf("dpi=%u\n", GetDpiForWindow(window));
+    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        printAccessible(GetDlgItem(window, IDC_BOOSTTRACKBAR), "boost_value", &IAccessible::get_accValue);
+        printAccessible(GetDlgItem(window, IDC_LIMITTRACKBAR), "limit_value", &IAccessible::get_accValue);
+        printAccessible(GetDlgItem(window, IDC_BOOSTTRACKBAR), "boost_name", &IAccessible::get_accName);
+        printAccessible(GetDlgItem(window, IDC_LIMITTRACKBAR), "limit_name", &IAccessible::get_accName);
+        printAccessible(GetDlgItem(window, IDC_GRAPHPANEL), "panel_name", &IAccessible::get_accName);
+        printAccessible(GetDlgItem(window, IDC_GRAPHPANEL), "panel_description",
+                        &IAccessible::get_accDescription);
+        CoUninitialize();
+    }
     std::printf("draws=%lu\n",
                 static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetPropW(window, GAINSCOPE_DRAWS_PROPERTY))));
     return 0;

@@ -3,21 +3,31 @@
 # xdotool and reads the window's state back with gainscope_probe.exe after
 # each step; after each step the plot on the screen is checked against the one
 # the probe draws for the window's state, and the axis labels of each display
-# style are checked on the screen.
+# style are checked on the screen. Each step also checks what the sliders
+# tell screen readers.
 #
-#   gainscope_window_test.sh GAINSCOPE.EXE PROBE.EXE SCREENSHOT.png EMULATOR...
+#   gainscope_window_test.sh DPI GAINSCOPE.EXE PROBE.EXE SCREENSHOT.png EMULATOR...
 #
+# DPI is the density Wine gives the screen (its LogPixels), set in the Wine
+# prefix before the program starts: the window scales its client area, its
+# layout, fonts and plot by DPI / 96, on a screen scaled alike from 1024 x
+# 768, and no text of it may be cut off nor any control overlap another.
 # EMULATOR is the cross build's emulator (wine-run and Wine). The window as
 # the program starts is kept as SCREENSHOT.png; the pictures of a plot that
 # does not match go to SCREENSHOT-failed/. Exits 77 (skipped) without Xvfb or
 # xdotool; without ImageMagick nothing on the screen is checked.
 set -euo pipefail
 
-gainscope=$1
-probe=$2
-keep=$3
-shift 3
+dpi=$1
+gainscope=$2
+probe=$3
+keep=$4
+shift 4
 emulator=("$@")
+# A length of the 96-dpi layout at DPI, rounded as the window rounds it.
+at_dpi() { echo $(( ($1 * dpi + 48) / 96 )); }
+screen_width=$(at_dpi 1024)
+screen_height=$(at_dpi 768)
 
 fail() { printf 'gainscope_window_test: %s\n' "$*" >&2; exit 1; }
 
@@ -35,25 +45,22 @@ rm -rf "$failed_dir"
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
-# Ends a process this script started, and the Wine process under wine-run.
-stop() {
-  [ -n "$1" ] || return 0
-  local child
-  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
-    kill "$child" 2>/dev/null || true
-  done
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
+source "$(dirname "$0")/../support/xvfb.sh"
 cleanup() {
-  stop "$app_pid"
-  stop "$xvfb_pid"
+  stop_started "$app_pid"
+  stop_started "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-source "$(dirname "$0")/../support/xvfb.sh"
-start_xvfb "$work" 1024x768
+start_xvfb "$work" "${screen_width}x$screen_height"
+
+# The prefix's density, read by every program that starts after it.
+"${emulator[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+  >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; fail "could not set LogPixels to $dpi"; }
+# The prefix's desktop process read the old density when it started: it
+# ends with the last program, and starts again with the new one.
+wineserver --wait || true
 
 "${emulator[@]}" "$gainscope" >"$work/gainscope.log" 2>&1 </dev/null &
 app_pid=$!
@@ -67,14 +74,15 @@ draws() { sed -n 's/^draws=//p' <<<"$1"; }
 # state, with the legend, the one label drawn over the plot, painted black in
 # both; differing says how many pixels differ.
 plot_shown() {
-  local place legend
+  local place legend size
   differing='? (no pictures)'
   rm -f "$work/expected.ppm" "$work/screen.png" "$work/shown.png" "$work/expected.png"
   place=$("${emulator[@]}" "$probe" plot "$work/expected.ppm" </dev/null | tr -d '\r') || return 1
   legend=$(sed -n 's/^legend=//p' <<<"$place")
+  size=$(sed -n 's/^size=//p' <<<"$place")
   place=$(sed -n 's/^plot=//p' <<<"$place")
   import -silent -window root "png:$work/screen.png" \
-    && convert "$work/screen.png" -crop "401x401+${place%,*}+${place#*,}" +repage \
+    && convert "$work/screen.png" -crop "${size}x$size+${place%,*}+${place#*,}" +repage \
          +antialias -fill black -draw "rectangle $legend" "png:$work/shown.png" \
     && convert "$work/expected.ppm" +antialias -fill black -draw "rectangle $legend" \
          "png:$work/expected.png" \
@@ -84,10 +92,10 @@ plot_shown() {
 }
 
 # Without a window manager Wine draws the frame itself, so the X window is
-# the whole window: it stands in the middle of the 1024 x 768 screen.
+# the whole window: it stands in the middle of the screen.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X" = $(( (1024 - WIDTH) / 2 )) ] && [ "$Y" = $(( (768 - HEIGHT) / 2 )) ] \
-  || fail "window ${WIDTH}x$HEIGHT at $X, $Y is not centred on the 1024 x 768 screen"
+[ "$X" = $(( (screen_width - WIDTH) / 2 )) ] && [ "$Y" = $(( (screen_height - HEIGHT) / 2 )) ] \
+  || fail "window ${WIDTH}x$HEIGHT at $X, $Y is not centred on the $screen_width x $screen_height screen"
 
 # Waits until the window has painted once.
 for _ in $(seq 100); do
@@ -96,6 +104,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$(draws "$now")" -ge 1 ] || fail "the window never painted its plot"
+"${emulator[@]}" "$probe" layout | tr -d '\r' >"$work/layout.txt" \
+  || { cat "$work/layout.txt" >&2; fail "the layout at $dpi dpi cuts texts off or overlaps"; }
 xdotool windowfocus --sync "$window"
 
 # Each step sends KEYS, then waits until the probe shows every EXPECTED
@@ -108,7 +118,7 @@ step=0
 while IFS='|' read -r keys want expected; do
   read -ra keys <<<"$keys"
   [ ${#keys[@]} -gt 0 ] && [[ ${keys[0]} != \#* ]] || continue
-  read -ra expected <<<"$expected"
+  read -ra expected <<<"${expected//@CLIENT@/$(at_dpi 673)x$(at_dpi 465)}"
   want=${want// /}
   step=$((step + 1))
   before=$(draws "$now")
@@ -156,7 +166,7 @@ while IFS='|' read -r keys want expected; do
   fi
 done <<'STEPS'
 # keys               | draws | expected lines ("~" stands for a blank)
-F5                   | =1    | client=673x465 frame=toolwindow,fixed,close focus=GraphPanel boost_text="3.0~" limit_text="~0.96" boost_position=180 limit_position=54 auto=checked style=linear
+F5                   | =1    | client=@CLIENT@ frame=toolwindow,appwindow,fixed,close focus=GraphPanel boost_text="3.0~" limit_text="~0.96" boost_position=180 limit_position=54 auto=checked style=linear boost_value="3.0" limit_value="0.96" boost_name="Boost~factor" limit_name="Limit~factor" panel_name="Transfer~curves"
 # The panel has the focus: arrows and the space bar act on nothing.
 Down Right space F5  | =1    | focus=GraphPanel boost_position=180 limit_position=54 auto=checked style=linear
 # F5 with Shift, Ctrl or Alt is no shortcut.
@@ -171,16 +181,18 @@ alt+o                | +1    | focus=DStLogarithmic style=logarithmic
 alt+o F5             | =1    | focus=DStLogarithmic style=logarithmic
 alt+i                | +1    | focus=DStLinear style=linear
 alt+b                | =0    | focus=BoostTrackBar
-Home                 | +1    | boost_position=10 boost_text="20.0~"
-End                  | +1    | boost_position=200 boost_text="1.0~"
+# What screen readers hear of a slider is its factor, which rises as the
+# position falls.
+Home                 | +1    | boost_position=10 boost_text="20.0~" boost_value="20.0"
+End                  | +1    | boost_position=200 boost_text="1.0~" boost_value="1.0"
 Prior                | +1    | boost_position=198 boost_text="1.2~"
 Up                   | +1    | boost_position=197 boost_text="1.3~"
 Next                 | +1    | boost_position=199 boost_text="1.1~"
 Down                 | +1    | boost_position=200 boost_text="1.0~" limit_text="~0.96"
 Tab                  | =0    | focus=LimitTrackBar
-End                  | +1    | limit_position=150 limit_text="~0.00"
-Home                 | +1    | limit_position=0 limit_text="~1.50"
-Next                 | +1    | limit_position=2 limit_text="~1.48"
+End                  | +1    | limit_position=150 limit_text="~0.00" limit_value="0.00"
+Home                 | +1    | limit_position=0 limit_text="~1.50" limit_value="1.50"
+Next                 | +1    | limit_position=2 limit_text="~1.48" limit_value="1.48"
 Down                 | +1    | limit_position=3 limit_text="~1.47" boost_text="1.0~"
 Tab                  | =0    | focus=DStLinear
 Tab                  | =0    | focus=AutoCheckBox
@@ -197,15 +209,12 @@ STEPS
 [ $failed -eq 0 ] || exit 1
 
 # The axis labels of the display style and no others: the pixels of a
-# label's box in the window's client area, on the black panel, are black
-# unless the label is drawn. LinXMinLabel stands below the plot,
-# LogXMinLabel above it.
+# label's box on the black panel are black unless the label is drawn. The
+# probe tells where the first label of each style stands on the screen.
 label_drawn() {
-  local origin x y
-  origin=$(sed -n 's/^origin=//p' <<<"$now")
-  x=$(( ${origin%,*} + $1 ))
-  y=$(( ${origin#*,} + $2 ))
-  [ "$(convert "$work/screen.png" -crop "37x13+$x+$y" txt:- | sed 1d | grep -cvF '(0,0,0)')" -gt 0 ]
+  local box
+  box=$("${emulator[@]}" "$probe" plot "$work/labels.ppm" </dev/null | tr -d '\r' | sed -n "s/^$1_label=//p")
+  [ "$(convert "$work/screen.png" -crop "$box" txt:- | sed 1d | grep -cvF '(0,0,0)')" -gt 0 ]
 }
 if [ $shots -eq 1 ]; then
   for style in logarithmic linear; do
@@ -223,8 +232,8 @@ if [ $shots -eq 1 ]; then
     for _ in $(seq 50); do
       import -silent -window root "png:$work/screen.png"
       lin=no log=no
-      label_drawn 42 434 && lin=yes
-      label_drawn 42 18 && log=yes
+      label_drawn linear && lin=yes
+      label_drawn log && log=yes
       [ "$lin,$log" = "$want" ] && break
       sleep 0.1
     done
@@ -239,7 +248,7 @@ wait "$app_pid" || fail "Gainscope ended with status $?"
 app_pid=
 wineserver --wait || true
 if [ $shots -eq 1 ]; then
-  printf 'gainscope_window_test: %d steps passed on %s, each with its plot; screenshot in %s\n' "$step" "$DISPLAY" "$keep"
+  printf 'gainscope_window_test: %d steps passed at %d dpi on %s, each with its plot; screenshot in %s\n' "$step" "$dpi" "$DISPLAY" "$keep"
 else
-  printf 'gainscope_window_test: %d steps passed on %s, the screen unchecked\n' "$step" "$DISPLAY"
+  printf 'gainscope_window_test: %d steps passed at %d dpi on %s, the screen unchecked\n' "$step" "$dpi" "$DISPLAY"
 fi

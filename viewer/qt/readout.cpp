@@ -4,13 +4,34 @@
 
 #include <QtGlobal>
 
-#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The captions as the core's texts take them.
+std::vector<std::string> utf8(const QStringList &texts)
+{
+    std::vector<std::string> strings;
+    for (const QString &text : texts)
+        strings.push_back(text.toStdString());
+    return strings;
+}
+
+QStringList fromUtf8(const std::vector<std::string> &strings)
+{
+    QStringList texts;
+    for (const std::string &s : strings)
+        texts += QString::fromStdString(s);
+    return texts;
+}
+
+} // namespace
 
 QString levelText(float level, DisplayStyle style)
 {
-    if (style == LinearStyle)
-        return QString::number(100.0 * level, 'f', 1) + u'%';
-    return QString::number(dB(level), 'f', 1) + QStringLiteral(" dB");
+    return QString::fromStdString(levelString(level, style));
 }
 
 float inputAtColumn(double x, DisplayStyle style)
@@ -24,17 +45,17 @@ float inputAtColumn(double x, DisplayStyle style)
 QStringList curveOutputs(const CurveSettings &settings, DisplayStyle style, float input,
                          const QStringList &captions)
 {
-    QStringList outputs;
-    for (qsizetype i = 0; i < std::ssize(kLegendCurves) && i < captions.size(); ++i)
-        outputs += captions[i] + u' ' + levelText(kLegendCurves[i](settings, input), style);
-    return outputs;
+    const std::vector<std::string> strings = utf8(captions);
+    const std::vector<std::string_view> views(strings.begin(), strings.end());
+    return fromUtf8(curveOutputStrings(settings, style, input, views));
 }
 
 QString plotDescription(const CurveSettings &settings, DisplayStyle style,
                         const QStringList &captions)
 {
-    return QStringLiteral("Output at full-scale input: ")
-        + curveOutputs(settings, style, 1.0f, captions).join(QStringLiteral(", "));
+    const std::vector<std::string> strings = utf8(captions);
+    const std::vector<std::string_view> views(strings.begin(), strings.end());
+    return QString::fromStdString(plotDescriptionString(settings, style, views));
 }
 
 QString columnReadout(const CurveSettings &settings, DisplayStyle style, double x,

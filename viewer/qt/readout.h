@@ -2,17 +2,17 @@
 #pragma once
 
 #include "curves.h"
+#include "description.h"
 #include "geometry.h"
 
 #include <QString>
 #include <QStringList>
 
-// The curves in the legend's order, top to bottom: TriSin, Ostrel, Vaskor,
-// Mirell; captions are given in the same order.
-inline constexpr CurveFunction kLegendCurves[] = {TriSinCurve, TanhCurve, ArcTanCurve, RatioCurve};
+// The texts of description.h as Qt's strings; captions are given in the
+// legend's order (kLegendCurves).
 
 // A level as the axes show it: "87.3%" on linear axes, "-1.2 dB" on
-// logarithmic ones.
+// logarithmic ones, where silence is "-inf dB".
 QString levelText(float level, DisplayStyle style);
 
 // The input level at plot column x (0 to 400, clamped), the inverse of the

@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "plot.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -63,6 +64,23 @@ const PanelLabel kLabels[] = {
 };
 
 } // namespace
+
+int atDpi(int length, UINT dpi)
+{
+    return MulDiv(length, static_cast<int>(dpi), kLayoutDpi);
+}
+
+RECT atDpi(int left, int top, int width, int height, UINT dpi)
+{
+    const int x = atDpi(left, dpi), y = atDpi(top, dpi);
+    return {x, y, x + atDpi(width, dpi), y + atDpi(height, dpi)};
+}
+
+RECT graphImageRect(UINT dpi)
+{
+    const int x = atDpi(kGraphImageRect.left, dpi), y = atDpi(kGraphImageRect.top, dpi);
+    return {x, y, x + plotDeviceSize(dpi), y + plotDeviceSize(dpi)};
+}
 
 std::span<const ControlLayout> mainFormControls() { return kControls; }
 std::span<const PanelLabel> panelLabels() { return kLabels; }

@@ -1,5 +1,6 @@
 // layout.h - where the window's controls and the panel's labels stand, in
-// pixels of the client areas at 96 dots per inch.
+// pixels of the client areas at 96 dots per inch, and the same at the
+// window's density.
 #pragma once
 
 #include <windows.h>
@@ -33,11 +34,29 @@ struct PanelLabel {
 
 extern const wchar_t kPanelClass[];
 
+// The density of every length below; at another the window scales each one
+// by dpi / 96.
+inline constexpr UINT kLayoutDpi = USER_DEFAULT_SCREEN_DPI;
+
+// A length of the tables at dpi, to the nearest whole pixel.
+int atDpi(int length, UINT dpi);
+// A box of the tables at dpi: its place and its size scaled each on its own,
+// so that boxes of one size stay of one size.
+RECT atDpi(int left, int top, int width, int height, UINT dpi);
+
+// The main window's client area.
+inline constexpr int kClientWidth = 673, kClientHeight = 465;
+
 std::span<const ControlLayout> mainFormControls();
 std::span<const PanelLabel> panelLabels();
 
 // GraphImage: the plot's place in the panel's client area, and its size.
 inline constexpr RECT kGraphImageRect = {46, 22, 46 + 401, 22 + 401};
+// The same at dpi: the place scaled, the size the plot's bitmap has there.
+RECT graphImageRect(UINT dpi);
+
+// The sliders' thumbs, along them.
+inline constexpr int kThumbLength = 14;
 
 // The slider ranges and start positions.
 inline constexpr int kBoostMin = 10, kBoostMax = 200, kBoostStart = 180, kBoostStepsPerUnit = 10;

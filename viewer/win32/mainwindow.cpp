@@ -1,17 +1,21 @@
 #include "mainwindow.h"
 
+#include "accessible.h"
+#include "fonts.h"
 #include "layout.h"
 #include "panel.h"
 #include "resource.h"
 #include "valuetexts.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
-constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU; // close button only, fixed size
-constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
-constexpr int kClientWidth = 673, kClientHeight = 465;
+// A thin title bar with the close button only, fixed size; on the taskbar
+// and in Alt+Tab all the same, which a tool window alone is not.
+constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW;
 
 // The check box's button state for each AutoLimitState.
 constexpr WPARAM kButtonState[] = {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE};
@@ -21,16 +25,12 @@ MainForm *formOf(HWND hwnd)
     return reinterpret_cast<MainForm *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-// "MS Sans Serif", 8 point, at the screen's density; the system substitutes
-// a font of its own where it has none of that name.
-HFONT createFont(int weight)
+// The window's size for its client area at dpi.
+SIZE frameSize(UINT dpi)
 {
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    RECT frame = {0, 0, atDpi(kClientWidth, dpi), atDpi(kClientHeight, dpi)};
+    AdjustWindowRectExForDpi(&frame, kStyle, FALSE, kExStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void setUpSlider(HWND slider, int minimum, int maximum, int start)
@@ -39,8 +39,36 @@ void setUpSlider(HWND slider, int minimum, int maximum, int start)
     SendMessageW(slider, TBM_SETTICFREQ, 10, 0);
     SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
     SendMessageW(slider, TBM_SETPAGESIZE, 0, 2);
-    SendMessageW(slider, TBM_SETTHUMBLENGTH, 14, 0);
     SendMessageW(slider, TBM_SETPOS, TRUE, start);
+}
+
+// A slider as its factor: the value is the text shown beside it, without
+// its padding, and the name is its label's caption.
+AccessibleTexts sliderTexts(HWND slider)
+{
+    const MainForm *form = formOf(GetParent(slider));
+    AccessibleTexts texts;
+    texts.role = ROLE_SYSTEM_SLIDER;
+    if (!form)
+        return texts;
+    const bool boost = slider == form->BoostTrackBar;
+    const int labelId = boost ? IDC_BOOSTLABEL : IDC_LIMITLABEL;
+    const std::string value = boost ? boostFactorText(form->settings.BoostFactor)
+                                    : limitFactorText(form->settings.LimitFactor);
+    for (const ControlLayout &c : mainFormControls())
+        if (c.id == labelId)
+            texts.name = withoutAccessKey(c.text);
+    texts.value = widen(value);
+    return texts;
+}
+
+LRESULT CALLBACK sliderSubclass(HWND slider, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR)
+{
+    LRESULT result;
+    if (message == WM_GETOBJECT && answerGetObject(slider, wParam, lParam, sliderTexts, result))
+        return result;
+    return DefSubclassProc(slider, message, wParam, lParam);
 }
 
 void addTooltip(MainForm &form, HWND control, const wchar_t *text)
@@ -58,21 +86,66 @@ void addTooltip(MainForm &form, HWND control, const wchar_t *text)
     SendMessageW(form.tooltip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+HINSTANCE instanceOf(HWND hwnd)
+{
+    return reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
+}
+
+// The program's icon in the sizes of the window's dpi, on its title bar
+// (small) and in Alt+Tab (big).
+void setIcons(MainForm &form)
+{
+    HICON old[] = {form.bigIcon, form.smallIcon};
+    const auto load = [&](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instanceOf(form.hwnd), MAKEINTRESOURCEW(IDI_GAINSCOPE), IMAGE_ICON,
+                                             GetSystemMetricsForDpi(width, form.dpi),
+                                             GetSystemMetricsForDpi(height, form.dpi), LR_DEFAULTCOLOR));
+    };
+    form.bigIcon = load(SM_CXICON, SM_CYICON);
+    form.smallIcon = load(SM_CXSMICON, SM_CYSMICON);
+    SendMessageW(form.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(form.bigIcon));
+    SendMessageW(form.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(form.smallIcon));
+    for (HICON icon : old)
+        if (icon)
+            DestroyIcon(icon);
+}
+
+// The fonts, the controls' places and the plot's bitmap at the window's dpi.
+bool applyDpi(MainForm &form)
+{
+    HFONT old[] = {form.font, form.boldFont};
+    form.font = createFormFont(FW_NORMAL, form.dpi);
+    form.boldFont = createFormFont(FW_BOLD, form.dpi);
+    for (const ControlLayout &c : mainFormControls()) {
+        HWND control = GetDlgItem(form.hwnd, c.id);
+        const RECT box = atDpi(c.left, c.top, c.width, c.height, form.dpi);
+        SetWindowPos(control, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
+    }
+    for (HWND slider : {form.BoostTrackBar, form.LimitTrackBar})
+        SendMessageW(slider, TBM_SETTHUMBLENGTH, atDpi(kThumbLength, form.dpi), 0);
+    for (HFONT font : old)
+        if (font)
+            DeleteObject(font);
+
+    if (form.plotBitmap)
+        DeleteObject(form.plotBitmap);
+    form.plotBitmap = newPlotBitmap(nullptr, form.dpi);
+    setIcons(form);
+    return form.font && form.boldFont && form.plotBitmap;
+}
+
 // The window and its controls as designed. The start states are set by
 // messages that notify no handler.
 bool createControls(MainForm &form)
 {
-    form.font = createFont(FW_NORMAL);
-    form.boldFont = createFont(FW_BOLD);
-    auto *instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(form.hwnd, GWLP_HINSTANCE));
     for (const ControlLayout &c : mainFormControls()) {
-        HWND control = CreateWindowExW(c.exStyle, c.className, c.text, c.style, c.left, c.top,
-                                       c.width, c.height, form.hwnd,
+        HWND control = CreateWindowExW(c.exStyle, c.className, c.text, c.style, 0, 0, 0, 0, form.hwnd,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
-                                       instance, &form);
+                                       instanceOf(form.hwnd), &form);
         if (!control)
             return false;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(form.font), FALSE);
     }
     form.GraphPanel = GetDlgItem(form.hwnd, IDC_GRAPHPANEL);
     form.BoostTrackBar = GetDlgItem(form.hwnd, IDC_BOOSTTRACKBAR);
@@ -85,6 +158,8 @@ bool createControls(MainForm &form)
 
     setUpSlider(form.BoostTrackBar, kBoostMin, kBoostMax, kBoostStart);
     setUpSlider(form.LimitTrackBar, kLimitMin, kLimitMax, kLimitStart);
+    for (HWND slider : {form.BoostTrackBar, form.LimitTrackBar})
+        SetWindowSubclass(slider, sliderSubclass, 0, 0);
     SendMessageW(form.AutoCheckBox, BM_SETCHECK, kButtonState[form.settings.AutoLimit], 0);
     SendMessageW(form.displayStyle == LinearStyle ? form.DStLinear : form.DStLogarithmic,
                  BM_SETCHECK, BST_CHECKED, 0);
@@ -93,10 +168,24 @@ bool createControls(MainForm &form)
     return true;
 }
 
-// The settings and style start as MainForm's defaults, the controls show them.
-void FormCreate(MainForm &form)
+// The settings and style start as MainForm's defaults, the controls show
+// them; everything else follows the window's dpi.
+bool FormCreate(MainForm &form)
 {
-    form.plotBitmap = newPlotBitmap();
+    form.dpi = GetDpiForWindow(form.hwnd);
+    return applyDpi(form);
+}
+
+// The system moved the window to a monitor of another density: the window
+// takes the place the system suggests, which WM_GETDPISCALEDSIZE made the
+// exact size of the layout there.
+void FormDpiChanged(MainForm &form, UINT dpi, const RECT &suggested)
+{
+    form.dpi = dpi;
+    applyDpi(form);
+    SetWindowPos(form.hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(form.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The factor a slider stands for, from its range and position.
@@ -112,6 +201,8 @@ void BoostTrackBarChange(MainForm &form)
 {
     form.settings.BoostFactor = sliderValue(form.BoostTrackBar, kBoostStepsPerUnit);
     SetWindowTextA(form.BoostValStaticText, boostValueText(form.settings.BoostFactor).c_str());
+    // The slider's accessible value is the factor: it changes only now.
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, form.BoostTrackBar, OBJID_CLIENT, CHILDID_SELF);
     GraphActionExecute(form);
 }
 
@@ -119,6 +210,7 @@ void LimitTrackBarChange(MainForm &form)
 {
     form.settings.LimitFactor = sliderValue(form.LimitTrackBar, kLimitStepsPerUnit);
     SetWindowTextA(form.LimitValStaticText, limitValueText(form.settings.LimitFactor).c_str());
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, form.LimitTrackBar, OBJID_CLIENT, CHILDID_SELF);
     GraphActionExecute(form);
 }
 
@@ -171,9 +263,13 @@ void onCommand(MainForm &form, int id, int code)
 void destroyForm(MainForm &form)
 {
     RemovePropW(form.hwnd, GAINSCOPE_DRAWS_PROPERTY);
+    for (HWND slider : {form.BoostTrackBar, form.LimitTrackBar})
+        RemoveWindowSubclass(slider, sliderSubclass, 0);
     DeleteObject(form.plotBitmap);
     DeleteObject(form.font);
     DeleteObject(form.boldFont);
+    DestroyIcon(form.bigIcon);
+    DestroyIcon(form.smallIcon);
 }
 
 LRESULT CALLBACK mainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -188,9 +284,14 @@ LRESULT CALLBACK mainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     case WM_CREATE:
-        if (!createControls(*form))
+        if (!createControls(*form) || !FormCreate(*form))
             return -1;
-        FormCreate(*form);
+        return 0;
+    case WM_GETDPISCALEDSIZE:
+        *reinterpret_cast<SIZE *>(lParam) = frameSize(static_cast<UINT>(wParam));
+        return TRUE;
+    case WM_DPICHANGED:
+        FormDpiChanged(*form, HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
         return 0;
     case WM_VSCROLL:
         // The sliders may report one movement several times (the end of a
@@ -240,25 +341,29 @@ bool registerMainFormClasses(HINSTANCE instance)
     wc.lpfnWndProc = mainFormProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_GAINSCOPE));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = GAINSCOPE_WINDOW_CLASS;
     return RegisterClassExW(&wc) != 0 && registerPanelClass(instance);
 }
 
+// The window starts at the middle of the primary screen, so that it takes
+// that monitor's dpi, and is then sized for it and centred.
 HWND createMainForm(HINSTANCE instance, MainForm &form)
 {
-    RECT frame = {0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    return CreateWindowExW(kExStyle, GAINSCOPE_WINDOW_CLASS, GAINSCOPE_CAPTION, kStyle, x, y, width,
-                           height, nullptr, nullptr, instance, &form);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    HWND hwnd = CreateWindowExW(kExStyle, GAINSCOPE_WINDOW_CLASS, GAINSCOPE_CAPTION, kStyle,
+                                screenWidth / 2, screenHeight / 2, 0, 0, nullptr, nullptr, instance, &form);
+    if (!hwnd)
+        return nullptr;
+    const SIZE size = frameSize(form.dpi);
+    SetWindowPos(hwnd, nullptr, (screenWidth - size.cx) / 2, (screenHeight - size.cy) / 2, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return hwnd;
 }
 
 void GraphActionExecute(MainForm &form)
 {
-    RECT image = kGraphImageRect;
+    RECT image = graphImageRect(form.dpi);
     RedrawWindow(form.GraphPanel, &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }

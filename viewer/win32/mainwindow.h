@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Everything the window owns; one record per window, reached through the
 // window's GWLP_USERDATA.
 struct MainForm {
@@ -20,10 +22,17 @@ struct MainForm {
     HWND DStLogarithmic = nullptr;
     HWND tooltip = nullptr;
 
+    // The density of the window's monitor: the layout, the fonts, the
+    // plot and the icons follow it.
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;
     HFONT font = nullptr;
     HFONT boldFont = nullptr;
-    // GraphImage's picture, 401 x 401 (newPlotBitmap).
+    // GraphImage's picture at the window's dpi (newPlotBitmap).
     HBITMAP plotBitmap = nullptr;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    // What the plot said in words when it was last drawn.
+    std::wstring plotDescription;
 
     // The start settings: CurveSettings' defaults and kStartStyle.
     CurveSettings settings;

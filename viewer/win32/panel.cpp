@@ -1,10 +1,21 @@
 #include "panel.h"
 
+#include "accessible.h"
+#include "description.h"
 #include "layout.h"
 #include "mainwindow.h"
 #include "resource.h"
 
+#include <oleacc.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
+
+// What screen readers call the panel, as the Qt build does.
+constexpr wchar_t kGraphPanelName[] = L"Transfer curves";
 
 bool labelVisible(LabelGroup group, DisplayStyle style)
 {
@@ -15,13 +26,39 @@ bool labelVisible(LabelGroup group, DisplayStyle style)
     }
 }
 
-// A raised outer bevel and a lowered inner one, one pixel each, inside the
-// panel's sunken edge.
-void drawBevels(HDC hdc, RECT rc)
+// A raised outer bevel and a lowered inner one, one pixel each at 96 dpi,
+// inside the panel's sunken edge.
+void drawBevels(HDC hdc, RECT rc, UINT dpi)
 {
-    DrawEdge(hdc, &rc, BDR_RAISEDINNER, BF_RECT);
-    InflateRect(&rc, -1, -1);
-    DrawEdge(hdc, &rc, BDR_SUNKENOUTER, BF_RECT);
+    const int width = atDpi(1, dpi);
+    for (UINT edge : {BDR_RAISEDINNER, BDR_SUNKENOUTER})
+        for (int i = 0; i < width; ++i) {
+            DrawEdge(hdc, &rc, edge, BF_RECT);
+            InflateRect(&rc, -1, -1);
+        }
+}
+
+// The plot's values in words, the legend's captions naming the curves.
+std::wstring describePlot(const MainForm &form)
+{
+    std::vector<std::string> captions;
+    for (const PanelLabel &label : panelLabels())
+        if (label.group == LegendLabels) {
+            const std::wstring_view text = label.text;
+            captions.emplace_back(text.begin(), text.end()); // the captions are ASCII
+        }
+    const std::vector<std::string_view> views(captions.begin(), captions.end());
+    return widen(plotDescriptionString(form.settings, form.displayStyle, views));
+}
+
+AccessibleTexts panelTexts(HWND panel)
+{
+    const auto *form = reinterpret_cast<const MainForm *>(GetWindowLongPtrW(panel, GWLP_USERDATA));
+    AccessibleTexts texts;
+    texts.name = kGraphPanelName;
+    if (form)
+        texts.description = form->plotDescription;
+    return texts;
 }
 
 // Every paint draws the plot afresh from the current state into the plot
@@ -29,14 +66,20 @@ void drawBevels(HDC hdc, RECT rc)
 // window covered the panel shows the plot as it stands.
 void showPlot(HDC hdc, MainForm &form)
 {
-    const int width = kGraphImageRect.right - kGraphImageRect.left;
-    const int height = kGraphImageRect.bottom - kGraphImageRect.top;
+    const RECT image = graphImageRect(form.dpi);
     HDC plotDC = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(plotDC, form.plotBitmap);
-    drawPlot(plotDC, form.settings, form.displayStyle);
-    BitBlt(hdc, kGraphImageRect.left, kGraphImageRect.top, width, height, plotDC, 0, 0, SRCCOPY);
+    drawPlot(plotDC, form.settings, form.displayStyle, form.dpi);
+    BitBlt(hdc, image.left, image.top, image.right - image.left, image.bottom - image.top, plotDC, 0, 0,
+           SRCCOPY);
     SelectObject(plotDC, old);
     DeleteDC(plotDC);
+
+    std::wstring description = describePlot(form);
+    if (description != form.plotDescription) {
+        form.plotDescription = std::move(description);
+        NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, form.GraphPanel, OBJID_CLIENT, CHILDID_SELF);
+    }
 
     ++form.draws;
     SetPropW(form.hwnd, GAINSCOPE_DRAWS_PROPERTY, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(form.draws)));
@@ -50,7 +93,7 @@ void drawLabels(HDC hdc, const MainForm &form)
     for (const PanelLabel &label : panelLabels()) {
         if (!labelVisible(label.group, form.displayStyle))
             continue;
-        RECT box = {label.left, label.top, label.left + label.width, label.top + label.height};
+        RECT box = atDpi(label.left, label.top, label.width, label.height, form.dpi);
         SelectObject(hdc, label.bold ? form.boldFont : form.font);
         SetTextColor(hdc, label.colour);
         DrawTextW(hdc, label.text, -1, &box, label.align | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
@@ -67,6 +110,12 @@ LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         break;
     }
+    case WM_GETOBJECT: {
+        LRESULT result;
+        if (answerGetObject(hwnd, wParam, lParam, panelTexts, result))
+            return result;
+        break;
+    }
     case WM_GETDLGCODE:
         // The panel holds the start focus and ignores the keys: the arrows
         // must not move the focus through the dialog manager.
@@ -76,8 +125,8 @@ LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         HDC hdc = BeginPaint(hwnd, &ps);
         RECT rc;
         GetClientRect(hwnd, &rc);
-        drawBevels(hdc, rc);
         if (form) {
+            drawBevels(hdc, rc, form->dpi);
             showPlot(hdc, *form);
             drawLabels(hdc, *form);
         }

@@ -1,31 +1,48 @@
 #include "plot.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGray = RGB(128, 128, 128);
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 
-POINT toPoint(PlotPoint p)
-{
-    return {p.x, p.y};
-}
+// Draws lines of one width through the scale.
+struct Lines {
+    HDC hdc;
+    PlotScale scale;
+    int plotWidth;
 
-void line(HDC hdc, PlotPoint from, PlotPoint to)
-{
-    MoveToEx(hdc, from.x, from.y, nullptr);
-    LineTo(hdc, to.x, to.y);
-}
+    POINT toPoint(PlotPoint p) const
+    {
+        return {scale.point(p.x, plotWidth), scale.point(p.y, plotWidth)};
+    }
+    void line(PlotPoint from, PlotPoint to) const
+    {
+        moveTo(from);
+        lineTo(to);
+    }
+    void moveTo(PlotPoint p) const
+    {
+        const POINT d = toPoint(p);
+        MoveToEx(hdc, d.x, d.y, nullptr);
+    }
+    void lineTo(PlotPoint p) const
+    {
+        const POINT d = toPoint(p);
+        LineTo(hdc, d.x, d.y);
+    }
+    void polyline(const CurvePoints &points) const
+    {
+        POINT gdiPoints[kCurvePointCount];
+        for (int i = 0; i < kCurvePointCount; ++i)
+            gdiPoints[i] = toPoint(points[i]);
+        Polyline(hdc, gdiPoints, kCurvePointCount);
+    }
+};
 
-void polyline(HDC hdc, const CurvePoints &points)
-{
-    POINT gdiPoints[kCurvePointCount];
-    for (int i = 0; i < kCurvePointCount; ++i)
-        gdiPoints[i] = toPoint(points[i]);
-    Polyline(hdc, gdiPoints, kCurvePointCount);
-}
-
-// A pen of the plot; GDI keeps the last one selected until the next.
+// A solid pen of the plot; GDI keeps the last one selected until the next.
 void selectPen(HDC hdc, HPEN &current, int style, int width, COLORREF colour)
 {
     HPEN pen = CreatePen(style, width, colour);
@@ -35,14 +52,71 @@ void selectPen(HDC hdc, HPEN &current, int style, int width, COLORREF colour)
     current = pen;
 }
 
+// The grid: at 96 dpi GDI's dotted pen, 1 pixel on and 2 off from the start
+// of each line. Scaled, each dot is a whole number of device pixels and so
+// is each period, the same all along the line; across, the dots cover the
+// line's pixels as a solid line of the same width would.
+void drawGrid(HDC hdc, HPEN &pen, PlotScale scale)
+{
+    if (scale.dpi == USER_DEFAULT_SCREEN_DPI) {
+        selectPen(hdc, pen, PS_DOT, 1, kGray);
+        const Lines grid{hdc, scale, 1};
+        for (int k = 0; k <= 10; ++k) {
+            grid.line({0, 40 * k}, {400, 40 * k});
+            grid.line({40 * k, 0}, {40 * k, 400});
+        }
+        return;
+    }
+    const int dot = scale.width(1);
+    const int period = std::max(dot + 1, scale.width(3));
+    const int length = plotDeviceSize(scale.dpi);
+    HBRUSH gray = CreateSolidBrush(kGray);
+    for (int k = 0; k <= 10; ++k) {
+        const int across = scale.start(40 * k);
+        for (int along = 0; along < length; along += period) {
+            const RECT row = {along, across, along + dot, across + dot};
+            const RECT column = {across, along, across + dot, along + dot};
+            FillRect(hdc, &row, gray);
+            FillRect(hdc, &column, gray);
+        }
+    }
+    DeleteObject(gray);
+}
+
 } // namespace
 
-HBITMAP newPlotBitmap(std::uint32_t **bits)
+int PlotScale::width(int plotWidth) const
 {
+    return std::max(1, MulDiv(plotWidth, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI));
+}
+
+int PlotScale::start(int v) const
+{
+    return MulDiv(v, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+// GDI centres a pen of odd width on the point's pixel and one of even width
+// on the corner above and left of it. An odd line lies on the device pixels
+// of its plot pixel, from start(v) on; an even one on start(v), the plot
+// pixel's corner.
+int PlotScale::point(int v, int plotWidth) const
+{
+    return plotWidth % 2 ? start(v) + width(plotWidth) / 2 : start(v);
+}
+
+int plotDeviceSize(UINT dpi)
+{
+    const int scaled = kPlotSize * static_cast<int>(dpi);
+    return (scaled + USER_DEFAULT_SCREEN_DPI - 1) / USER_DEFAULT_SCREEN_DPI;
+}
+
+HBITMAP newPlotBitmap(std::uint32_t **bits, UINT dpi)
+{
+    const int side = plotDeviceSize(dpi);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kPlotSize;
-    info.bmiHeader.biHeight = -kPlotSize; // top-down
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = -side; // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -53,35 +127,34 @@ HBITMAP newPlotBitmap(std::uint32_t **bits)
     return bitmap;
 }
 
-void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style)
+void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style, UINT dpi)
 {
+    const PlotScale scale{dpi};
     const int saved = SaveDC(hdc);
     HPEN pen = nullptr;
 
     // Black fill; the brush also fills the gaps of the dotted grid.
-    const RECT all = {0, 0, kPlotSize, kPlotSize};
+    const int side = plotDeviceSize(dpi);
+    const RECT all = {0, 0, side, side};
     FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SetBkMode(hdc, OPAQUE);
     SetBkColor(hdc, kBlack);
     SetROP2(hdc, R2_COPYPEN);
 
-    selectPen(hdc, pen, PS_DOT, 1, kGray);
-    for (int k = 0; k <= 10; ++k) {
-        line(hdc, {0, 40 * k}, {400, 40 * k});
-        line(hdc, {40 * k, 0}, {40 * k, 400});
-    }
+    drawGrid(hdc, pen, scale);
 
     // Identity line, gain line, axis edges and TriSin in one silver pen.
-    selectPen(hdc, pen, PS_SOLID, 1, kSilver);
-    line(hdc, {0, 400}, {400, 0});
+    selectPen(hdc, pen, PS_SOLID, scale.width(1), kSilver);
+    const Lines silver{hdc, scale, 1};
+    silver.line({0, 400}, {400, 0});
     const GainLine gain = gainLinePoints(settings, style);
-    line(hdc, gain.from, gain.to);
-    line(hdc, {0, 0}, style == LinearStyle ? PlotPoint{0, 400} : PlotPoint{400, 0});
-    LineTo(hdc, 400, 400);
+    silver.line(gain.from, gain.to);
+    silver.line({0, 0}, style == LinearStyle ? PlotPoint{0, 400} : PlotPoint{400, 0});
+    silver.lineTo({400, 400});
 
     CurvePoints points;
     fillTriSinPoints(points, settings, style);
-    polyline(hdc, points);
+    silver.polyline(points);
 
     // The coloured curves combine with everything under them.
     SetROP2(hdc, R2_MERGEPEN);
@@ -91,10 +164,11 @@ void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style)
     } merged[] = {{tanhCurveValues, RGB(255, 0, 0)},
                   {arcTanCurveValues, RGB(0, 255, 0)},
                   {ratioCurveValues, RGB(0, 0, 255)}};
+    const Lines coloured{hdc, scale, 2};
     for (const auto &m : merged) {
-        selectPen(hdc, pen, PS_SOLID, 2, m.colour);
+        selectPen(hdc, pen, PS_SOLID, scale.width(2), m.colour);
         fillCurvePoints(points, m.curve, settings, style);
-        polyline(hdc, points);
+        coloured.polyline(points);
     }
 
     RestoreDC(hdc, saved);

@@ -1,4 +1,8 @@
 // plot.h - the plot of the four curves, drawn with GDI into its bitmap.
+//
+// The plot is drawn at the window's density: at 96 dpi one bitmap pixel per
+// plot pixel, at dpi d about d / 96 device pixels per plot pixel, every point
+// of the geometry mapped through that ratio.
 #pragma once
 
 #include "curves.h"
@@ -8,14 +12,36 @@
 
 #include <cstdint>
 
+// Plot pixels a side.
 constexpr int kPlotSize = 401;
 
-// The plot's bitmap: a 401 x 401 DIB section of 32 bits a pixel, rows from
-// the top. If bits is given it receives the pixels, 0x00RRGGBB each, row
-// after row; they stay valid until the bitmap is deleted. Null on failure.
-HBITMAP newPlotBitmap(std::uint32_t **bits = nullptr);
+// Device pixels a side of the plot at dpi: 401 at 96, 401 x dpi / 96
+// rounded up at any other.
+int plotDeviceSize(UINT dpi);
+
+// The plot's bitmap at dpi: a square DIB section of plotDeviceSize(dpi)
+// pixels a side, 32 bits a pixel, rows from the top. If bits is given it
+// receives the pixels, 0x00RRGGBB each, row after row; they stay valid
+// until the bitmap is deleted. Null on failure.
+HBITMAP newPlotBitmap(std::uint32_t **bits = nullptr, UINT dpi = USER_DEFAULT_SCREEN_DPI);
 
 // Draws the whole plot for the settings and style into hdc, a memory DC
-// that holds a plot bitmap. Nothing of the previous picture survives, and
-// the DC's pen, brush, mode and colours are left as they were.
-void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style);
+// that holds a plot bitmap of the same dpi. Nothing of the previous picture
+// survives, and the DC's pen, brush, mode and colours are left as they were.
+void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style,
+              UINT dpi = USER_DEFAULT_SCREEN_DPI);
+
+// Where a line of the plot lies at dpi. A line w plot pixels wide gets
+// width(w) device pixels, whole ones, so that it keeps its width along its
+// length. At 96 dpi a line of odd width covers the pixels right of and below
+// its points and one of even width lies centred on them; the device points
+// keep that.
+struct PlotScale {
+    UINT dpi;
+
+    int width(int plotWidth) const;
+    // The first device pixel of plot coordinate v (v times dpi / 96).
+    int start(int v) const;
+    // The device point GDI draws a line of plotWidth through for v.
+    int point(int v, int plotWidth) const;
+};

@@ -24,6 +24,8 @@
 #define IDM_GRAPHACTION           2001
 
 #define IDA_MAINFORM              101
+// The program's icon: the first icon group, which Explorer shows.
+#define IDI_GAINSCOPE             1
 
 // The window class and caption, by which the tests find the window too.
 #define GAINSCOPE_WINDOW_CLASS    L"GainscopeMainForm"

@@ -24,12 +24,22 @@ float sliderFactor(int minimum, int maximum, int position, int stepsPerUnit)
     return static_cast<float>(static_cast<long double>(steps) / stepsPerUnit);
 }
 
+std::string boostFactorText(float boost)
+{
+    return fixedText(boost, 1);
+}
+
+std::string limitFactorText(float limit)
+{
+    return fixedText(limit, 2);
+}
+
 std::string boostValueText(float boost)
 {
-    return fixedText(boost, 1) + ' ';
+    return boostFactorText(boost) + ' ';
 }
 
 std::string limitValueText(float limit)
 {
-    return ' ' + fixedText(limit, 2);
+    return ' ' + limitFactorText(limit);
 }

@@ -10,7 +10,12 @@
 // rounded once to a float.
 float sliderFactor(int minimum, int maximum, int position, int stepsPerUnit);
 
-// "3.0 ": one decimal, a blank after it.
+// "3.0": one decimal; what screen readers hear as the boost slider's value.
+std::string boostFactorText(float boost);
+// "0.96": two decimals.
+std::string limitFactorText(float limit);
+
+// The texts beside the sliders: "3.0 ", a blank after the factor, and
+// " 0.96", a blank before it.
 std::string boostValueText(float boost);
-// " 0.96": two decimals, a blank before them.
 std::string limitValueText(float limit);

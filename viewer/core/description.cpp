@@ -1,0 +1,34 @@
+#include "description.h"
+
+#include "level.h"
+
+#include <cstdio>
+
+std::string levelString(float level, DisplayStyle style)
+{
+    char text[64];
+    if (style == LinearStyle)
+        std::snprintf(text, sizeof text, "%.1f%%", 100.0 * level);
+    else
+        std::snprintf(text, sizeof text, "%.1f dB", static_cast<double>(dB(level)));
+    return text;
+}
+
+std::vector<std::string> curveOutputStrings(const CurveSettings &settings, DisplayStyle style,
+                                            float input, std::span<const std::string_view> captions)
+{
+    std::vector<std::string> outputs;
+    for (std::size_t i = 0; i < std::size(kLegendCurves) && i < captions.size(); ++i)
+        outputs.push_back(std::string(captions[i]) + ' ' + levelString(kLegendCurves[i](settings, input), style));
+    return outputs;
+}
+
+std::string plotDescriptionString(const CurveSettings &settings, DisplayStyle style,
+                                  std::span<const std::string_view> captions)
+{
+    std::string description = "Output at full-scale input: ";
+    const std::vector<std::string> outputs = curveOutputStrings(settings, style, 1.0f, captions);
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        description += (i ? ", " : "") + outputs[i];
+    return description;
+}
