@@ -1,76 +1,64 @@
 #!/bin/sh
-# Installs the Debian packages of build/packages into this machine as a user
-# would, uses each, removes them again and checks that nothing of them is
-# left. Changes the system: run as root, through ./dev test-packages.
-#   test_packages.sh SOURCE_DIR PACKAGE_DIR VERSION
+# The Debian packages of PACKAGE_DIR as a user and a distribution try them,
+# in a throwaway Debian 12 root (make_root.sh, cached in WORK_DIR), so that
+# the machine this runs on is left as it was: hardening-check on every ELF
+# file here, then in the root (in_root.sh) install, use, upgrade to the
+# packages of UPGRADE_DIR (the same build at a higher version) and back,
+# remove and purge. Run as root, through ./dev test-packages.
+#   test_packages.sh SOURCE_DIR PACKAGE_DIR UPGRADE_DIR VERSION WORK_DIR
 set -eu
-src=$1 debs=$(cd "$2" && pwd) version=$3
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+src=$1 debs=$(cd "$2" && pwd) upgrade=$(cd "$3" && pwd) version=$4 work=$5
 fail() { echo "test-packages: $*" >&2; exit 1; }
 
+arch=$(dpkg --print-architecture)
 packages="libplenvox0 libplenvox-dev gainscope plenvox-tools"
 for p in $packages; do
-  [ -f "$debs/${p}_${version}_$(dpkg --print-architecture).deb" ] || fail "no package $p in $debs"
+  [ -f "$debs/${p}_${version}_$arch.deb" ] || fail "no package $p in $debs"
 done
-# The files the packages bring, to be gone after their removal.
+
+echo "== hardening-check on every ELF file of the packages"
+mkdir -p "$work"
+files=$work/files
+rm -rf "$files"
 for deb in "$debs"/*.deb; do
-  dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./|/|p' | grep -v '/$'
-done | sort -u > "$work/files"
-
-echo "== installing"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$debs"/*.deb
-for p in $packages; do
-  [ "$(dpkg-query -W -f='${Version}' "$p")" = "$version" ] || fail "$p $version is not installed"
+  dpkg-deb -x "$deb" "$files"
 done
+elves=$(find "$files" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' sh {} \; -print)
+[ -n "$elves" ] || fail "no ELF files in the packages"
+# Debian 12's build flags give no control-flow protection (-fcf-protection),
+# to its own packages neither; everything else must be there.
+# shellcheck disable=SC2086
+hardening-check --nocfprotection $elves || fail "hardening-check found a protection missing"
 
-echo "== gainscope shows its window"
-. "$src/tests/support/xvfb.sh"
-start_xvfb "$work" 1024x768
-xvfb=$xvfb_pid
-gainscope &
-app=$!
-window=$(timeout 30 xdotool search --sync --name '^Gainscope$' | head -n 1) || true
-kill "$app" 2>/dev/null || true
-wait "$app" 2>/dev/null || true
-[ -n "$window" ] || fail "no Gainscope window appeared"
+echo "== a Debian 12 root with what the packages and the checks need"
+# The packages' own dependencies (from their control files, less the set's
+# own) and the tools of the checks, all installed before the test, so that
+# the root needs no network while it runs. Of fonts it has DejaVu, as most
+# systems do, and what the packages bring.
+needs=$(for deb in "$debs"/*.deb; do dpkg-deb -f "$deb" Depends Recommends; done |
+  sed 's/^[A-Za-z-]*: //' | tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g' |
+  grep -vxE 'libplenvox0|libplenvox-dev|gainscope|plenvox-tools|' | sort -u)
+tools="xvfb xdotool gcc g++ libc6-dev make cmake dpkg-dev sox man-db fontconfig fonts-dejavu-core binutils"
+# shellcheck disable=SC2086
+tarball=$(sh "$src/tests/packages/make_root.sh" "$work/cache" $needs $tools)
+root=$work/root
+rm -rf "$root"
+mkdir -p "$root"
+tar -xf "$tarball" -C "$root"
+mkdir -p "$root/check/src" "$root/check/debs" "$root/check/upgrade"
+cp "$debs"/*.deb "$debs"/*.ddeb "$root/check/debs/"
+cp "$upgrade"/*.deb "$root/check/upgrade/"
+cp -r "$src/README.md" "$src/engine/plenvox.map" "$src/tests/support/xvfb.sh" \
+  "$src/tests/install/pkgconfig_consumer.sh" "$src/tests/install/cmake_consumer" \
+  "$src/tests/packages/in_root.sh" "$root/check/src/"
 
-echo "== the README's C example against libplenvox-dev"
-sh "$src/tests/install/pkgconfig_consumer.sh" "$(pkg-config --variable=pcfiledir plenvox)" \
-  "$src/README.md" "$work/example" cc "$version"
-
-echo "== a program built against the library depends on libplenvox0"
-mkdir -p "$work/example/debian"
-printf 'Source: example\n\nPackage: example\nArchitecture: any\n' > "$work/example/debian/control"
-depends=$(cd "$work/example" && dpkg-shlibdeps -O example)
-echo "$depends"
-echo "$depends" | grep -q 'libplenvox0 (>= 0\.50\.0)' || fail "no dependency on libplenvox0 from its symbols"
-
-echo "== wavshape"
-sox -n -r 8000 -b 16 "$work/in.wav" synth 0.2 sine 440 vol 0.5
-wavshape 3 "$work/in.wav" "$work/out.wav"
-[ "$(soxi -b "$work/out.wav")" = 16 ] || fail "wavshape wrote no 16-bit file"
-man -w wavshape >/dev/null || fail "no manual page for wavshape"
-man -w gainscope >/dev/null || fail "no manual page for gainscope"
-
-echo "== removing"
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q $packages
-for p in $packages; do
-  if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'installed'; then
-    fail "$p is still installed"
-  fi
-done
-left=0
-while read -r f; do
-  if [ -e "$f" ] || [ -L "$f" ]; then
-    echo "left behind: $f" >&2
-    left=1
-  fi
-done < "$work/files"
-[ "$left" -eq 0 ] || fail "files of the packages are left"
-echo "test-packages: installed, used and removed $packages"
+echo "== in the root"
+# A mount namespace of its own: /proc and /dev of the root go with it.
+unshare --mount --fork sh -c '
+  set -e
+  mount -t proc proc "$1/proc"
+  mount --rbind /dev "$1/dev"
+  chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    sh /check/src/in_root.sh /check "$2"
+' sh "$root" "$version"
+rm -rf "$root" "$files"
