@@ -151,6 +151,15 @@ want_x=$(( (1024 - FRAME_WIDTH) / 2 ))
 want_y=$(( (768 - FRAME_HEIGHT) / 2 ))
 [ "$FRAME_X" = "$want_x" ] && [ "$FRAME_Y" = "$want_y" ] \
   || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y, not centred at $want_x, $want_y"
+# The window asks for a close button only (Motif hints: flags, functions,
+# decorations), cannot be resized or maximised, and shows its own icon.
+read -r _ _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr -d ',' | sed 's/.*= //' | sed 's/^/x /')
+(( (functions & 0x18) == 0 && (functions & 0x20) != 0 && (decorations & 0x60) == 0 )) \
+  || fail "Motif hints ask for more than a close button: functions $functions, decorations $decorations"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+[[ $actions == *_NET_WM_ACTION_CLOSE* && $actions != *MAXIMIZE* && $actions != *_NET_WM_ACTION_RESIZE* ]] \
+  || fail "openbox allows $actions"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
 expect_plot checked
 stop "$app_pid"
 stop "$wm_pid"

@@ -2,14 +2,22 @@
 // pictures they leave in the plot.
 #include "mainform.h"
 
+#include "factors.h"
 #include "imageview.h"
+#include "picture_check.h"
+#include "readout.h"
+#include "valuetable.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QScreen>
@@ -17,6 +25,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -47,6 +57,7 @@ bool isNearestFloat(float f, int n, int d)
 }
 
 const QColor kMarker(255, 0, 255);
+
 
 QAccessibleInterface *accessible(QObject *object)
 {
@@ -125,6 +136,10 @@ private slots:
         QVERIFY(control<QRadioButton>("DStLinearButton")->isChecked());
         QCOMPARE(bitmap().size(), QSize(kGraphSize, kGraphSize));
         QCOMPARE(bitmap(), expectedPlot(start, kStartStyle));
+        for (auto [name, range] : {std::pair("BoostTrackBar", kBoostFactor), std::pair("LimitTrackBar", kLimitFactor)}) {
+            QCOMPARE(control<QSlider>(name)->minimum(), range.minimumSteps);
+            QCOMPARE(control<QSlider>(name)->maximum(), range.maximumSteps);
+        }
 
         // The focus rests on the panel, where arrow keys and space do nothing.
         QCOMPARE(QApplication::focusWidget(), control<QWidget>("GraphPanel"));
@@ -422,7 +437,7 @@ private slots:
             bool checked;
             bool mixed;
         } cycle[] = {{Qt::Unchecked, cbUnchecked, false, false},
-                     {Qt::PartiallyChecked, cbGrayed, true, true},
+                     {Qt::PartiallyChecked, cbGrayed, false, true},
                      {Qt::Checked, cbChecked, true, false}};
         for (const auto &step : cycle) {
             markPlot();
@@ -431,6 +446,38 @@ private slots:
             QCOMPARE(iface->state().checked, step.checked);
             QCOMPARE(iface->state().checkStateMixed, step.mixed);
             QCOMPARE(bitmap(), expectedPlot(CurveSettings{.AutoLimit = step.state}, kStartStyle));
+        }
+    }
+
+    // The fixed layout holds its texts in the fonts the window is laid out
+    // for: no caption is cut off (Viewer.TextsFitWithTheShippedFonts runs
+    // this where only those fonts and DejaVu are installed).
+    void textsFitTheirControls()
+    {
+        for (const QLabel *label : form->findChildren<QLabel *>()) {
+            const QString text = QString(label->text()).remove(u'&');
+            const int width = label->fontMetrics().horizontalAdvance(text);
+            QVERIFY2(width <= label->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 pixels, has %4")
+                                    .arg(label->objectName(), text)
+                                    .arg(width)
+                                    .arg(label->contentsRect().width())));
+        }
+        // A check box or radio button draws its text beside the indicator.
+        for (const QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool check = qobject_cast<const QCheckBox *>(button) != nullptr;
+            const QRect contents = button->style()->subElementRect(
+                check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+            const QString text = QString(button->text()).remove(u'&');
+            const int width = button->fontMetrics().horizontalAdvance(text);
+            QVERIFY2(width <= contents.width(),
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 pixels, has %4")
+                                    .arg(button->objectName(), text)
+                                    .arg(width)
+                                    .arg(contents.width())));
         }
     }
 
@@ -548,6 +595,44 @@ private slots:
             << "Input 0.0 dB\nTriSin -0.4 dB\nOstrel -0.4 dB\nVaskor -0.4 dB\nMirell -0.4 dB";
         QTest::newRow("logarithmic -20 dB") << true << 200
             << "Input -20.0 dB\nTriSin -11.6 dB\nOstrel -11.0 dB\nVaskor -13.0 dB\nMirell -10.6 dB";
+        QTest::newRow("logarithmic, limit 0") << true << 200
+            << "Input -20.0 dB\nTriSin -inf dB\nOstrel -inf dB\nVaskor -inf dB\nMirell -inf dB";
+    }
+
+    void valuesAfterAKey_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("slider key") << "BoostTrackBar" << int(Qt::Key_Up) << int(Qt::NoModifier);
+        QTest::newRow("F5") << "GraphPanel" << int(Qt::Key_F5) << int(Qt::NoModifier);
+        QTest::newRow("Alt+A") << "GraphPanel" << int(Qt::Key_A) << int(Qt::AltModifier);
+        QTest::newRow("style") << "GraphPanel" << int(Qt::Key_O) << int(Qt::AltModifier);
+    }
+
+    // With the pointer resting on the plot, a change from the keyboard
+    // shows the new values there at once.
+    void valuesAfterAKey()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto *image = control<ImageView>("GraphImage");
+        const QStringList captions{"TriSin", "Ostrel", "Vaskor", "Mirell"};
+        const QPoint at(120, 100);
+        control<QWidget>(qPrintable(focus))->setFocus();
+        QTest::mouseMove(image, at - QPoint(10, 0));   // from elsewhere, as the last row left it here
+        QTest::mouseMove(image, at);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString before = QToolTip::text();
+        QCOMPARE(before, columnReadout(form->settings(), form->displayStyle(), at.x(), captions));
+
+        press(key, Qt::KeyboardModifiers(modifiers));
+        // An access key clicks a little after the event.
+        auto current = [&] { return columnReadout(form->settings(), form->displayStyle(), at.x(), captions); };
+        QTRY_VERIFY(key == Qt::Key_F5 || current() != before);
+        QTRY_VERIFY(QToolTip::isVisible() && QToolTip::text() == current());
+        QToolTip::hideText();
     }
 
     // Hovering shows the input and the four outputs there; the picture
@@ -559,6 +644,8 @@ private slots:
         QFETCH(QString, values);
         if (logarithmic)
             QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton);
+        if (values.contains(QLatin1String("inf")))
+            control<QSlider>("LimitTrackBar")->setValue(kLimitFactor.maximumSteps);
         auto *image = control<ImageView>("GraphImage");
         const QImage before = bitmap();
         const QPoint at(x, 100);
@@ -577,15 +664,150 @@ private slots:
         QToolTip::hideText();
     }
 
-    // Ctrl+C puts the plot's picture on the clipboard and leaves it as it is.
-    void copyPlot()
+    // The plot panel's context menu, each action with its shortcut, which
+    // works anywhere in the window.
+    void contextMenu()
+    {
+        auto *panel = control<QWidget>("GraphPanel");
+        QCOMPARE(panel->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const struct {
+            const char *text;
+            QKeySequence shortcut;
+        } menu[] = {{"&Copy picture", QKeySequence(Qt::CTRL | Qt::Key_C)},
+                    {"&Save picture...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                    {"", QKeySequence()},
+                    {"Copy &values", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+                    {"Save v&alues...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}};
+        const QList<QAction *> actions = panel->actions();
+        QCOMPARE(actions.size(), qsizetype(std::size(menu)));
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QCOMPARE(actions[i]->text(), QLatin1String(menu[i].text));
+            QCOMPARE(actions[i]->isSeparator(), menu[i].shortcut.isEmpty());
+            QCOMPARE(actions[i]->shortcut(), menu[i].shortcut);
+            if (!actions[i]->isSeparator())
+                QVERIFY(form->actions().contains(actions[i]));
+        }
+    }
+
+    // Ctrl+C copies the panel as the window shows it, with the caption,
+    // and leaves the plot as it is; Ctrl+Shift+C copies the values.
+    void copyPictureAndValues()
     {
         QGuiApplication::clipboard()->clear();
         control<QSlider>("LimitTrackBar")->setValue(71);
+        QTest::mouseClick(control<QRadioButton>("DStLogarithmicButton"), Qt::LeftButton);
         const QImage before = bitmap();
         press(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), before);
+        QImage copied = QGuiApplication::clipboard()->image();
+        copied.setDevicePixelRatio(bitmap().devicePixelRatio());
+        QCOMPARE(pictureMismatch(copied, *form), QString());
         QCOMPARE(bitmap(), before);
+
+        press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), form->valueTable());
+        constexpr std::string_view captions[] = {"TriSin", "Ostrel", "Vaskor", "Mirell"};
+        QCOMPARE(form->valueTable(), QString::fromStdString(curveValueTable(
+                                         CurveSettings{.LimitFactor = 0.79f}, LogarithmicStyle, captions)));
+    }
+
+    void savedFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("png") << "plot.png";
+        QTest::newRow("svg") << "plot.SVG";
+        QTest::newRow("csv") << "values.csv";
+    }
+
+    // What each kind of file holds: the picture as copied, the SVG with the
+    // panel's labels, the plot's bitmap and the caption, the values.
+    void savedFiles()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        control<QCheckBox>("AutoCheckBox")->setCheckState(Qt::PartiallyChecked);
+        QString error;
+        QVERIFY2(form->saveFile(path, error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String(".png"))) {
+            QImage saved = QImage::fromData(bytes, "PNG");
+            saved.setDevicePixelRatio(bitmap().devicePixelRatio());
+            QCOMPARE(pictureMismatch(saved, *form), QString());
+        } else if (name.endsWith(QLatin1String(".csv"))) {
+            QCOMPARE(QString::fromUtf8(bytes), form->valueTable());
+        } else {
+            QXmlStreamReader svg(bytes);
+            QStringList texts;
+            QSize imageSize;
+            while (!svg.atEnd() && svg.readNext() != QXmlStreamReader::Invalid) {
+                if (svg.isStartElement() && svg.name() == QLatin1String("svg"))
+                    QCOMPARE(svg.attributes().value("viewBox").toString(), QStringLiteral("0 0 497 %1")
+                                 .arg(plotPictureSize(*control<QWidget>("GraphPanel")).height()));
+                if (svg.isStartElement() && svg.name() == QLatin1String("image"))
+                    imageSize = QSize(svg.attributes().value("width").toInt(), svg.attributes().value("height").toInt());
+                if (svg.isStartElement() && svg.name() == QLatin1String("text"))
+                    texts += svg.readElementText().trimmed();
+            }
+            QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+            QCOMPARE(imageSize, QSize(kGraphSize, kGraphSize));
+            for (const char *text : {"TriSin", "Ostrel", "Vaskor", "Mirell", "0%", "50%", "100%",
+                                     "Boost 3.0, limit 0.96, auto-limit grayed, linear"})
+                QVERIFY2(texts.contains(QLatin1String(text)), text);
+            QVERIFY(!texts.contains(QLatin1String("-20 dB")));
+        }
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown kind") << "plot.jpg" << "plot.jpg: the name must end in .png, .svg or .csv";
+        QTest::newRow("no directory") << "/nonexistent/plot.png"
+                                      << "cannot write /nonexistent/plot.png: No such file or directory";
+    }
+
+    void saveFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+        QString said;
+        QVERIFY(!form->saveFile(path, said));
+        QCOMPARE(said, error);
+    }
+
+    void saveDialogs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("picture") << "SavePictureAction" << "plot" << "plot.png";
+        QTest::newRow("picture as SVG") << "SavePictureAction" << "plot.svg" << "plot.svg";
+        QTest::newRow("values") << "SaveValuesAction" << "values" << "values.csv";
+    }
+
+    // Save asks for a name, the suffix of its kind added where none is given.
+    void saveDialogs()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(typed);
+            static_cast<QDialog *>(dialog)->accept();   // as its Save button does
+        });
+        form->findChild<QAction *>(action)->trigger();
+        QVERIFY(QFileInfo(dir.filePath(written)).size() > 0);
+    }
+
+    void windowIcon()
+    {
+        QVERIFY(!form->windowIcon().pixmap(32).isNull());
     }
 
     void grooveFillGrowsWithTheFactor_data()

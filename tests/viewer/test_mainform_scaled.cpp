@@ -4,6 +4,7 @@
 #include "mainform.h"
 
 #include "imageview.h"
+#include "picture_check.h"
 
 #include <QSlider>
 #include <QtTest>
@@ -49,6 +50,9 @@ private slots:
             for (int x = 0; x < shown.width(); ++x)
                 if (!legend.contains(x, y) && shot.pixel(origin + QPoint(x, y)) != plot.pixel(x, y))
                     QFAIL(qPrintable(QStringLiteral("plot pixel %1, %2 differs").arg(x).arg(y)));
+
+        // The picture to copy or save is drawn at the same ratio.
+        QCOMPARE(pictureMismatch(form.picture(), form), QString());
     }
 };
 

@@ -9,6 +9,8 @@ std::string levelString(float level, DisplayStyle style)
     char text[64];
     if (style == LinearStyle)
         std::snprintf(text, sizeof text, "%.1f%%", 100.0 * level);
+    else if (level == 0.0f)
+        return "-inf dB";   // dB() gives its floor, -256, for silence
     else
         std::snprintf(text, sizeof text, "%.1f dB", static_cast<double>(dB(level)));
     return text;

@@ -44,7 +44,8 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = box()->checkState() != Qt::Unchecked;
+        // Grayed is neither checked nor unchecked: indeterminate alone.
+        s.checked = box()->checkState() == Qt::Checked;
         s.checkStateMixed = box()->checkState() == Qt::PartiallyChecked;
         return s;
     }
@@ -146,6 +147,24 @@ QAccessibleInterface *gainscopeInterface(const QString &className, QObject *obje
 }
 
 } // namespace
+
+void announceEveryCheckState(QCheckBox *box)
+{
+    // Qt tells of a change of the button's checked flag, which grayed sets
+    // too: the steps between grayed and checked would pass in silence.
+    QObject::connect(box, &QCheckBox::stateChanged, box,
+                     [box, last = box->checkState()](int state) mutable {
+        const bool toldByQt = (last == Qt::Unchecked) != (state == Qt::Unchecked);
+        last = Qt::CheckState(state);
+        if (toldByQt)
+            return;
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.checkStateMixed = true;
+        QAccessibleStateChangeEvent event(box, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+}
 
 void installAccessibleInterfaces()
 {

@@ -9,9 +9,15 @@ FactorSlider::FactorSlider(QWidget *parent) : QSlider(parent)
 {
 }
 
+void FactorSlider::setFactorRange(const FactorRange &range)
+{
+    m_range = range;
+    setRange(range.minimumSteps, range.maximumSteps);
+}
+
 void FactorSlider::setFactor(double factor)
 {
-    setValue(minimum() + maximum() - int(std::lround(factor * m_positionsPerUnit)));
+    setValue(minimum() + maximum() - int(std::lround(factor * positionsPerUnit())));
 }
 
 // Styles fill the groove from the minimum to the thumb, which here would

@@ -1,6 +1,8 @@
 // factorslider.h - a vertical slider for a factor that grows upwards.
 #pragma once
 
+#include "factors.h"
+
 #include <QSlider>
 
 class QLabel;
@@ -14,20 +16,22 @@ class FactorSlider : public QSlider {
 public:
     explicit FactorSlider(QWidget *parent = nullptr);
 
-    void setPositionsPerUnit(int positions) { m_positionsPerUnit = positions; }
-    int positionsPerUnit() const { return m_positionsPerUnit; }
+    // The slider's positions are the factor's steps.
+    void setFactorRange(const FactorRange &range);
+    const FactorRange &factorRange() const { return m_range; }
+    int positionsPerUnit() const { return m_range.positionsPerUnit; }
     void setValueText(QLabel *label) { m_valueText = label; }
     QLabel *valueText() const { return m_valueText; }
 
     // The position turned around: the factor counted in slider steps.
     int factorSteps() const { return minimum() + maximum() - value(); }
-    double factor() const { return double(factorSteps()) / m_positionsPerUnit; }
+    double factor() const { return double(factorSteps()) / positionsPerUnit(); }
     void setFactor(double factor);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int m_positionsPerUnit = 1;
+    FactorRange m_range{0, 99, 1, 0};
     QLabel *m_valueText = nullptr;
 };

@@ -2,20 +2,36 @@
 #include "ui_mainform.h"
 
 #include "accessibility.h"
+#include "exportformat.h"
+#include "factors.h"
+#include "plotpicture.h"
 #include "readout.h"
+#include "settingtexts.h"
+#include "valuetable.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QAction>
+#include <QIcon>
+#include <QMessageBox>
 #include <QPalette>
+#include <QSaveFile>
 #include <QScreen>
 #include <QToolTip>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+// Posted to show the values under the resting pointer again.
+const QEvent::Type kShowValuesAgain = QEvent::Type(QEvent::registerEventType());
 
 // A fixed-size tool window with a thin title bar and only a close button.
 constexpr Qt::WindowFlags kWindowFlags = Qt::Tool | Qt::CustomizeWindowHint
@@ -47,12 +63,30 @@ Qt::CheckState checkState(AutoLimitState state)
     return Qt::Checked;
 }
 
-// The factor a slider stands for: its steps over its positions per unit,
-// worked out in long double and rounded once, the float nearest to it.
 float factorOf(const FactorSlider *slider)
 {
-    return static_cast<float>(static_cast<long double>(slider->factorSteps())
-                              / slider->positionsPerUnit());
+    return factorAt(slider->factorRange(), slider->factorSteps());
+}
+
+// The legend's captions as the core's texts take them.
+std::vector<std::string> utf8(const QStringList &texts)
+{
+    std::vector<std::string> strings;
+    for (const QString &text : texts)
+        strings.push_back(text.toStdString());
+    return strings;
+}
+
+// The factors as the labels beside the sliders show them, set off from the
+// sliders by a space.
+QString boostText(float factor)
+{
+    return QString::fromStdString(factorText(kBoostFactor, factor)) + u' ';
+}
+
+QString limitText(float factor)
+{
+    return u' ' + QString::fromStdString(factorText(kLimitFactor, factor));
 }
 
 void setTextColour(QWidget *widget, QColor colour)
@@ -74,6 +108,10 @@ TMainForm::TMainForm(QWidget *parent)
     installAccessibleInterfaces();
     m_ui->setupUi(this);
     setFixedSize(size());
+    // The installed icon where the desktop has it, the program's own copy
+    // elsewhere.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("gainscope"),
+                                   QIcon(QStringLiteral(":/icons/gainscope.svg"))));
     // A parentless tool window would not end the program when closed.
     setAttribute(Qt::WA_QuitOnClose);
     // The window is filled in the button-face colour.
@@ -90,10 +128,15 @@ TMainForm::TMainForm(QWidget *parent)
     setTextColour(m_ui->VaskorLabel, QColor(0, 192, 0));
     setTextColour(m_ui->MirellLabel, QColor(64, 64, 255));
 
-    m_ui->BoostTrackBar->setPositionsPerUnit(10);
+    m_ui->BoostTrackBar->setFactorRange(kBoostFactor);
     m_ui->BoostTrackBar->setValueText(m_ui->BoostValStaticText);
-    m_ui->LimitTrackBar->setPositionsPerUnit(100);
+    m_ui->LimitTrackBar->setFactorRange(kLimitFactor);
     m_ui->LimitTrackBar->setValueText(m_ui->LimitValStaticText);
+    // The ends' texts as the value texts show the factors there.
+    m_ui->BoostMaxStaticText->setText(boostText(factorAt(kBoostFactor, kBoostFactor.maximumSteps)));
+    m_ui->BoostMinStaticText->setText(boostText(factorAt(kBoostFactor, kBoostFactor.minimumSteps)));
+    m_ui->LimitMaxStaticText->setText(limitText(factorAt(kLimitFactor, kLimitFactor.maximumSteps)));
+    m_ui->LimitMinStaticText->setText(limitText(factorAt(kLimitFactor, kLimitFactor.minimumSteps)));
     // The values under the cursor follow it over the plot.
     m_ui->GraphImage->setMouseTracking(true);
     m_ui->GraphImage->installEventFilter(this);
@@ -115,6 +158,14 @@ TMainForm::TMainForm(QWidget *parent)
     connect(m_ui->AutoCheckBox, &QCheckBox::stateChanged, this, &TMainForm::GraphActionExecute);
     connect(m_ui->GraphAction, &QAction::triggered, this, &TMainForm::GraphActionExecute);
     connect(m_ui->CopyAction, &QAction::triggered, this, &TMainForm::CopyActionExecute);
+    connect(m_ui->SavePictureAction, &QAction::triggered, this, &TMainForm::SavePictureActionExecute);
+    connect(m_ui->CopyValuesAction, &QAction::triggered, this, &TMainForm::CopyValuesActionExecute);
+    connect(m_ui->SaveValuesAction, &QAction::triggered, this, &TMainForm::SaveValuesActionExecute);
+    announceEveryCheckState(m_ui->AutoCheckBox);
+    // The panel's context menu: the picture above a line, the values below.
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    m_ui->GraphPanel->insertAction(m_ui->CopyValuesAction, separator);
     connect(m_ui->GraphImage, &ImageView::aboutToPaint, this, &TMainForm::drawStaleGraph);
 
     m_ui->GraphPanel->setFocus();
@@ -151,6 +202,14 @@ DisplayStyle TMainForm::displayStyle() const
     return DisplayStyle(m_styleButtons->checkedId());
 }
 
+void TMainForm::setSettings(const CurveSettings &settings, DisplayStyle style)
+{
+    m_ui->BoostTrackBar->setFactor(settings.BoostFactor);
+    m_ui->LimitTrackBar->setFactor(settings.LimitFactor);
+    m_ui->AutoCheckBox->setCheckState(checkState(settings.AutoLimit));
+    m_styleButtons->button(style)->setChecked(true);
+}
+
 float TMainForm::TanhCurve(float x) const { return ::TanhCurve(settings(), x); }
 float TMainForm::ArcTanCurve(float x) const { return ::ArcTanCurve(settings(), x); }
 float TMainForm::RatioCurve(float x) const { return ::RatioCurve(settings(), x); }
@@ -160,6 +219,7 @@ void TMainForm::GraphActionExecute()
 {
     drawGraph();
     m_ui->GraphImage->update();
+    showValuesAgain();
 }
 
 void TMainForm::drawGraph()
@@ -185,9 +245,80 @@ void TMainForm::drawStaleGraph()
         drawGraph();
 }
 
+QImage TMainForm::picture()
+{
+    return plotPictureImage(*m_ui->GraphPanel, QString::fromStdString(settingsCaption(settings(), displayStyle())),
+                            m_ui->GraphImage->devicePixelRatio());
+}
+
+QString TMainForm::valueTable() const
+{
+    const std::vector<std::string> captions = utf8(legendCaptions());
+    const std::vector<std::string_view> views(captions.begin(), captions.end());
+    return QString::fromStdString(curveValueTable(settings(), displayStyle(), views));
+}
+
+bool TMainForm::saveFile(const QString &path, QString &error)
+{
+    const std::optional<ExportFormat> format = exportFormatOf(path.toStdString());
+    if (!format) {
+        error = tr("%1: the name must end in .png, .svg or .csv").arg(path);
+        return false;
+    }
+    // Written beside the file and renamed over it when complete.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        switch (*format) {
+        case ExportFormat::Png:
+            picture().save(&file, "PNG");
+            break;
+        case ExportFormat::Svg:
+            writePlotPictureSvg(file, *m_ui->GraphPanel,
+                                QString::fromStdString(settingsCaption(settings(), displayStyle())));
+            break;
+        case ExportFormat::Csv:
+            file.write(valueTable().toUtf8());
+            break;
+        }
+        if (file.commit())
+            return true;
+    }
+    error = tr("cannot write %1: %2").arg(path, file.errorString());
+    return false;
+}
+
 void TMainForm::CopyActionExecute()
 {
-    QGuiApplication::clipboard()->setImage(m_ui->GraphImage->bitmap());
+    QGuiApplication::clipboard()->setImage(picture());
+}
+
+void TMainForm::SavePictureActionExecute()
+{
+    saveWithDialog(tr("Save picture"), QStringLiteral("gainscope.png"),
+                   tr("PNG image (*.png);;SVG drawing (*.svg)"));
+}
+
+void TMainForm::CopyValuesActionExecute()
+{
+    QGuiApplication::clipboard()->setText(valueTable());
+}
+
+void TMainForm::SaveValuesActionExecute()
+{
+    saveWithDialog(tr("Save values"), QStringLiteral("gainscope.csv"),
+                   tr("Comma-separated values (*.csv)"));
+}
+
+void TMainForm::saveWithDialog(const QString &title, const QString &fileName, const QString &filters)
+{
+    QFileDialog dialog(this, title, fileName, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QFileInfo(fileName).suffix());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!saveFile(dialog.selectedFiles().value(0), error))
+        QMessageBox::warning(this, title, error);
 }
 
 QStringList TMainForm::legendCaptions() const
@@ -203,6 +334,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         showValuesAt(help->pos(), help->globalPos());
         return true;
     }
+    if (watched == m_ui->GraphImage && event->type() == QEvent::Leave)
+        m_pointerOnPlot.reset();
     if (watched == m_ui->GraphImage && event->type() == QEvent::MouseMove) {
         const auto *move = static_cast<QMouseEvent *>(event);
         showValuesAt(move->position().toPoint(), move->globalPosition().toPoint());
@@ -214,6 +347,35 @@ void TMainForm::showValuesAt(QPoint pos, QPoint globalPos)
 {
     const QString values = columnReadout(settings(), displayStyle(), pos.x(), legendCaptions());
     QToolTip::showText(globalPos, values, m_ui->GraphImage, m_ui->GraphImage->rect());
+    m_pointerOnPlot = pos;
+}
+
+// Every key press and release hides the tooltip, and Qt deletes the hidden
+// one later, in a posted event: a tooltip shown before that would be lost
+// with it. The values are shown again in an event posted after it.
+void TMainForm::showValuesAgain()
+{
+    if (!m_pointerOnPlot)
+        return;
+    QCoreApplication::removePostedEvents(this, kShowValuesAgain);
+    QCoreApplication::postEvent(this, new QEvent(kShowValuesAgain), Qt::LowEventPriority);
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() != kShowValuesAgain)
+        return QWidget::event(event);
+    if (m_pointerOnPlot)
+        showValuesAt(*m_pointerOnPlot, m_ui->GraphImage->mapToGlobal(*m_pointerOnPlot));
+    return true;
+}
+
+// The release of a key that changed the plot comes after the change: the
+// tooltip it hides is shown again.
+void TMainForm::keyReleaseEvent(QKeyEvent *event)
+{
+    QWidget::keyReleaseEvent(event);
+    showValuesAgain();
 }
 
 // A window manager frames the window only as it maps it, after the first
@@ -273,13 +435,13 @@ void TMainForm::LimitTrackBarChange()
 void TMainForm::takeBoostFactor()
 {
     m_settings.BoostFactor = factorOf(m_ui->BoostTrackBar);
-    m_ui->BoostValStaticText->setText(QString::number(m_settings.BoostFactor, 'f', 1) + u' ');
+    m_ui->BoostValStaticText->setText(boostText(m_settings.BoostFactor));
 }
 
 void TMainForm::takeLimitFactor()
 {
     m_settings.LimitFactor = factorOf(m_ui->LimitTrackBar);
-    m_ui->LimitValStaticText->setText(u' ' + QString::number(m_settings.LimitFactor, 'f', 2));
+    m_ui->LimitValStaticText->setText(limitText(m_settings.LimitFactor));
 }
 
 void TMainForm::DStRadioGroupClick()
@@ -289,6 +451,7 @@ void TMainForm::DStRadioGroupClick()
     // is repainted itself.
     drawGraph();
     m_ui->GraphImage->repaint();
+    showValuesAgain();
 }
 
 void TMainForm::showAxisLabels()

@@ -4,9 +4,11 @@
 #include "curves.h"
 #include "graph.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 
@@ -26,6 +28,18 @@ public:
     // The factors together with the current state of AutoCheckBox.
     CurveSettings settings() const;
     DisplayStyle displayStyle() const;
+    // Sets the controls to the settings and the style; factors off the
+    // sliders' steps go to the nearest step.
+    void setSettings(const CurveSettings &settings, DisplayStyle style);
+
+    // The plot panel as the window shows it with the settings' caption
+    // below, at the window's device pixel ratio.
+    QImage picture();
+    // The plot's values as comma-separated text (valuetable.h).
+    QString valueTable() const;
+    // Writes the picture (.png, .svg) or the values (.csv), as the file's
+    // name ends; on failure returns false with the reason in error.
+    bool saveFile(const QString &path, QString &error);
 
     // The curves for the window's current settings.
     float TanhCurve(float x) const;
@@ -41,8 +55,11 @@ private slots:
     void BoostTrackBarChange();
     void LimitTrackBarChange();
     void DStRadioGroupClick();
-    // Puts the plot's picture on the clipboard.
+    // The plot's picture and values to the clipboard or a file.
     void CopyActionExecute();
+    void SavePictureActionExecute();
+    void CopyValuesActionExecute();
+    void SaveValuesActionExecute();
     // Draws the plot into the bitmap only, at the screen's pixel ratio.
     void drawGraph();
     // GraphImage runs it before each paint, so every repaint of the window
@@ -52,7 +69,9 @@ private slots:
     void drawStaleGraph();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
@@ -67,6 +86,10 @@ private:
     QStringList legendCaptions() const;
     // Shows the values under the cursor at pos of GraphImage.
     void showValuesAt(QPoint pos, QPoint globalPos);
+    // After a change, the values where the pointer rests on the plot.
+    void showValuesAgain();
+    // Asks for a file name, then saves there, telling of a failure.
+    void saveWithDialog(const QString &title, const QString &fileName, const QString &filters);
     // Centres the window's frame in the screen's available area, or puts it
     // at the area's top left where it does not fit.
     void placeOnScreen();
@@ -83,6 +106,8 @@ private:
     // The bitmap's cacheKey() as drawGraph() left it; any write to the
     // bitmap since then changes it.
     qint64 m_drawnBitmapKey = 0;
+    // Where the pointer rests on GraphImage, while it is there.
+    std::optional<QPoint> m_pointerOnPlot;
     // The items of DStRadioGroup; their ids are the display styles.
     QButtonGroup *m_styleButtons = nullptr;
     // Whether the window has been placed with its frame known, and how often
