@@ -1,6 +1,7 @@
 // The example program wavshape as built against the installed tree, on files
-// made by sox and read back with libsndfile.
-#include "harness.h"
+// made by sox and read back with libsndfile: its command line, its errors,
+// the output file's replacement, the progress line.
+#include "wavshape_check.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -11,36 +12,20 @@
 #include <ostream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using namespace installtest;
 
 namespace {
 
-const std::string Wavshape = quoted(WAVSHAPE_PATH);
-
 // A tenth of full scale, half a second at 8 kHz: 4000 samples.
 const std::string QuietSine = "synth 0.5 sine 440 vol 0.1";
-
-std::string testName()
-{
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char &c : name)
-        if (c == '/')
-            c = '_';
-    return name;
-}
 
 void makeSound(const fs::path &directory, const std::string &soxArguments)
 {
     Outcome made = runShell(directory, "sox " + soxArguments);
     ASSERT_EQ(made.status, 0) << "sox " << soxArguments << ": " << made.err;
-}
-
-std::string fileText(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Every output sample is TanH(boost * input), within the output format's
@@ -149,17 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, WavshapeErrors, ::testing::Values(
               "cannot open absent.wav: No such file or directory"},
     ErrorCase{"NotWav", "echo 'RIFF? no, plain text' > in.wav", "4 in.wav out.wav", 1,
               "in.wav: not a WAV file"},
-    ErrorCase{"Stereo", "sox -n -r 8000 -b 16 -c 2 in.wav synth 0.1 sine 440", "4 in.wav out.wav",
-              1, "in.wav: unsupported format: 2 channels (only mono)"},
-    ErrorCase{"EightBit", "sox -n -r 8000 -b 8 in.wav synth 0.1 sine 440", "4 in.wav out.wav", 1,
-              "in.wav: unsupported format: 8-bit integer samples in 1-byte blocks "
-              "(only 16 or 24 bits)"},
-    ErrorCase{"DoubleFloat", "sox -n -r 8000 -e floating-point -b 64 -t wavpcm in.wav synth 0.1 "
-              "sine 440", "4 in.wav out.wav", 1,
-              "in.wav: unsupported format: 64-bit float samples in 8-byte blocks (only 32 bits)"},
-    ErrorCase{"Extensible", "sox -n -r 8000 -b 24 in.wav synth 0.1 sine 440", "4 in.wav out.wav",
-              1, "in.wav: unsupported format: format code 65534 (only 1, integer PCM, and 3, "
-              "IEEE float; 65534 is the extensible form)"},
     ErrorCase{"OutputExists", SOX16 " && echo keep > out.wav", "4 in.wav out.wav", 1,
               "out.wav exists (use --force to replace it)"},
     ErrorCase{"ForceOntoDirectory", SOX16 " && mkdir out.wav", "--force 4 in.wav out.wav", 1,
@@ -167,18 +141,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, WavshapeErrors, ::testing::Values(
     ErrorCase{"OutputDirectoryMissing", SOX16, "4 in.wav nowhere/out.wav", 1,
               "cannot create nowhere/out.wav: No such file or directory"},
     ErrorCase{"BadBoost", SOX16, "loud in.wav out.wav", 2,
-              "invalid boost factor 'loud' (a positive number, e.g. 3)"},
+              "invalid boost factor 'loud' (a number from 1e-6 to 1e6, e.g. 3)"},
     ErrorCase{"NegativeBoost", SOX16, "-- -2 in.wav out.wav", 2,
-              "invalid boost factor '-2' (a positive number, e.g. 3)"},
+              "invalid boost factor '-2' (a number from 1e-6 to 1e6, e.g. 3)"},
     ErrorCase{"MissingOperand", SOX16, "4 in.wav", 2, "expected BOOST INPUT OUTPUT (try --help)"},
     ErrorCase{"UnknownOption", SOX16, "--loud 4 in.wav out.wav", 2,
               "unknown option '--loud' (try --help)"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A file size limit stands in for a full disk: the writes fail part way.
+// A file size limit stands in for a full disk: the writes fail part way, or
+// at once.
 struct FullDiskCase {
     const char *name;
     const char *soxFormat;
+    int limitBlocks;      // of 512 bytes
 };
 
 void PrintTo(const FullDiskCase &c, std::ostream *os) { *os << c.name; }
@@ -192,20 +168,47 @@ TEST_P(WavshapeFullDisk, ReportsTheFailedWriteAndLeavesNoFile)
     // Two seconds: far more than the limit of a few kilobytes.
     makeSound(dir, std::string("-n -r 8000 ") + c.soxFormat + " -t wavpcm in.wav synth 2 sine 440");
 
-    Outcome run = runShell(dir, "ulimit -f 8 && " + Wavshape + " 4 in.wav out.wav");
+    // Both outputs through a pipe, which the limit does not reach: the one
+    // line must get out, and no other may come.
+    Outcome run = runPipeline(dir, "(ulimit -f " + std::to_string(c.limitBlocks) + " && " +
+                                       Wavshape + " 4 in.wav out.wav) 2>&1 | cat >&2");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    const std::string line = "wavshape: cannot write out.wav: ";
-    EXPECT_EQ(run.err.compare(0, line.size(), line), 0) << run.err;
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.err, "wavshape: cannot write out.wav: File too large\n");
     EXPECT_EQ(entries(dir), (std::set<std::string>{"in.wav"}));
 }
 
-// Integer samples go out one write per sample, floats one write per block.
+// Integer samples go out through the library's packing buffer, floats
+// straight from the block. The header's write failing: the library's own
+// header writer would put a line on standard output.
 INSTANTIATE_TEST_SUITE_P(Formats, WavshapeFullDisk, ::testing::Values(
-    FullDiskCase{"Int16", "-b 16"},
-    FullDiskCase{"Float32", "-e floating-point -b 32"}),
+    FullDiskCase{"Int16", "-b 16", 8},
+    FullDiskCase{"Float32", "-e floating-point -b 32", 8},
+    FullDiskCase{"Header", "-b 16", 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A replaced file keeps its permission bits, whatever the umask; a new one
+// gets the umask's.
+TEST(Wavshape, ForceKeepsThePermissionsOfTheFileItReplaces)
+{
+    fs::path dir = freshDirectory(testName());
+    makeSound(dir, "-n -r 8000 -b 16 in.wav " + QuietSine);
+    for (const char *mode : {"600", "640", "664", "755"}) {
+        SCOPED_TRACE(mode);
+        std::ofstream(dir / "out.wav") << "old contents\n";
+        Outcome run = runShell(dir, std::string("umask 022 && chmod ") + mode +
+                                        " out.wav && " + Wavshape + " --force 4 in.wav out.wav");
+        ASSERT_EQ(run.status, 0) << run.err;
+        struct stat info {};
+        ASSERT_EQ(stat((dir / "out.wav").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, std::stoul(mode, nullptr, 8));
+    }
+    fs::remove(dir / "out.wav");
+    Outcome fresh = runShell(dir, "umask 027 && " + Wavshape + " 4 in.wav out.wav");
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "out.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
 
 TEST(Wavshape, ForceReplacesAnExistingOutput)
 {
@@ -232,6 +235,58 @@ TEST(Wavshape, HelpShowsUsage)
     EXPECT_TRUE(entries(dir).empty());
 }
 
+TEST(Wavshape, VersionOfTheProject)
+{
+    fs::path dir = freshDirectory(testName());
+    Outcome run = runShell(dir, Wavshape + " --version");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "wavshape " PLENVOX_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+// BOOST is a plain decimal number within the range the message states;
+// the forms of one number give one output.
+TEST(Wavshape, BoostIsAPlainDecimalNumberInItsRange)
+{
+    fs::path dir = freshDirectory(testName());
+    makeSound(dir, "-n -r 8000 -b 16 in.wav " + QuietSine);
+    for (const char *boost : {"0x10", " 3", "3 ", "+3", "3,5", "1e", ".", "e3", "", "inf", "nan",
+                              "0", "1e7", "1e-7", "1e999", "0x1p3"}) {
+        SCOPED_TRACE(std::string("'") + boost + "'");
+        Outcome run = runShell(dir, Wavshape + " " + quoted(boost) + " in.wav out.wav");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string("wavshape: invalid boost factor '") + boost +
+                               "' (a number from 1e-6 to 1e6, e.g. 3)\n");
+    }
+    EXPECT_EQ(entries(dir), (std::set<std::string>{"in.wav"}));
+
+    ASSERT_EQ(runShell(dir, Wavshape + " 3 in.wav three.wav").status, 0);
+    for (const char *same : {"3.", "3.0", "03", "0.3e1", "30E-1", "300e-2", ".3e+1"}) {
+        SCOPED_TRACE(same);
+        Outcome run = runShell(dir, Wavshape + " --force " + same + " in.wav out.wav");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fileText(dir / "out.wav"), fileText(dir / "three.wav"));
+    }
+    for (const char *edge : {"1e-6", "0.000001", "1e6", "1000000"}) {
+        SCOPED_TRACE(edge);
+        EXPECT_EQ(runShell(dir, Wavshape + " --force " + edge + " in.wav out.wav").status, 0);
+    }
+}
+
+// WAV data neither comes from nor goes to a terminal.
+TEST(Wavshape, TerminalIsNoPlaceForSamples)
+{
+    fs::path dir = freshDirectory(testName());
+    makeSound(dir, "-n -r 8000 -b 16 in.wav " + QuietSine);
+    Outcome out = runOnTerminal(dir, {WAVSHAPE_PATH, "3", "in.wav", "-"});
+    EXPECT_EQ(out.status, 1);
+    EXPECT_EQ(out.out, "wavshape: standard output is a terminal, not a place for WAV data\r\n");
+    Outcome in = runOnTerminal(dir, {WAVSHAPE_PATH, "3", "-", "out.wav"});
+    EXPECT_EQ(in.status, 1);
+    EXPECT_EQ(in.out, "wavshape: standard input is a terminal, not WAV data\r\n");
+    EXPECT_EQ(entries(dir), (std::set<std::string>{"in.wav"}));
+}
+
 TEST(Wavshape, InputEndingEarlyGivesTheSamplesItHas)
 {
     fs::path dir = freshDirectory(testName());
@@ -241,7 +296,7 @@ TEST(Wavshape, InputEndingEarlyGivesTheSamplesItHas)
 
     Outcome run = runShell(dir, Wavshape + " 4 in.wav out.wav");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "wavshape: warning: in.wav ends after 1000 of 4000 samples; "
+    EXPECT_EQ(run.err, "wavshape: warning: in.wav ends after 1000 of 4000 frames; "
                        "out.wav has 1000\n");
     auto in = readSound(dir / "in.wav");
     auto out = readSound(dir / "out.wav");
@@ -255,7 +310,8 @@ TEST(Wavshape, DataSizeBeyondAnyFileGivesTheSamplesThatFollow)
 {
     fs::path dir = freshDirectory(testName());
     makeSound(dir, "-n -r 8000 -b 16 in.wav " + QuietSine);
-    // The size that writers of unknown length put in: 2147483647 samples.
+    // The size that writers of unknown length put in: the samples to the
+    // end of the file, without a warning.
     {
         std::fstream file(dir / "in.wav", std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(40);
@@ -264,8 +320,7 @@ TEST(Wavshape, DataSizeBeyondAnyFileGivesTheSamplesThatFollow)
 
     Outcome run = runShell(dir, Wavshape + " 4 in.wav out.wav");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "wavshape: warning: in.wav ends after 4000 of 2147483647 samples; "
-                       "out.wav has 4000\n");
+    EXPECT_EQ(run.err, "");
     auto out = readSound(dir / "out.wav");
     ASSERT_TRUE(out);
     EXPECT_EQ(out->samples.size(), 4000u);
