@@ -247,7 +247,10 @@ int finish_output(Output *output, uint64_t frames)
     uint64_t bytes = frames * output->format.frameBytes;
     static const unsigned char pad = 0;
     errno = 0;
-    if (!output->streamed && (bytes & 1) && write_all(output->handle, &pad, 1) != 0)
+    /* A reader on a pipe may go once it has the samples the header names,
+     * before the pad byte: it has had all there is. */
+    if (!output->streamed && (bytes & 1) && write_all(output->handle, &pad, 1) != 0 &&
+        !(errno == EPIPE && !output->isFile))
         return write_failed(output);
     if (!output->isFile)
         return 0;
