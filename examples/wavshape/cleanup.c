@@ -4,6 +4,7 @@
 
 #include "cleanup.h"
 
+#include <pthread.h>
 #include <stddef.h>
 #include <unistd.h>
 
@@ -45,16 +46,18 @@ void cleanup_install(void)
     }
 }
 
+/* The calling thread's mask: the shaping threads (threads.c) keep every
+ * signal blocked, so a signal held back here waits for this thread. */
 void cleanup_hold(sigset_t *saved)
 {
     sigset_t set;
     signal_set(&set);
-    sigprocmask(SIG_BLOCK, &set, saved);
+    pthread_sigmask(SIG_BLOCK, &set, saved);
 }
 
 void cleanup_release(const sigset_t *saved)
 {
-    sigprocmask(SIG_SETMASK, saved, NULL);
+    pthread_sigmask(SIG_SETMASK, saved, NULL);
 }
 
 void cleanup_arm(const char *name)

@@ -9,20 +9,25 @@
  * move the samples of all channels in their order, frames * channels items.
  *
  * 8- and 16-bit samples have only 256 or 65536 values: those are shaped once,
- * in the same steps, into a table that then gives every sample's result. */
+ * in the same steps, into a table that then gives every sample's result.
+ * The others share each block's conversions and TanH among a few threads
+ * (threads.c), each on its own contiguous slice: every sample's result is
+ * a function of that sample alone, so the output is the same bytes. */
 #define _POSIX_C_SOURCE 200809L
 
 #include "shape.h"
 
 #include "messages.h"
+#include "threads.h"
 
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
 /* Samples per block: from 4096 on, the transfers' fixed cost is small
- * beside the work, and the blocks stay within the caches. */
-enum { BlockItems = 16384 };
+ * beside the work; 65536 (768 KiB in the three arrays) also makes the
+ * threads' hand-over per block small beside their share of it. */
+enum { BlockItems = 65536 };
 
 typedef struct Blocks {
     size_t items;       /* whole frames, about BlockItems samples */
@@ -69,6 +74,29 @@ static int32_t slot_of_index(const Format *format, uint32_t index)
 static uint32_t index_of_slot(int32_t slot)
 {
     return (uint32_t)slot >> 16;
+}
+
+/* What the slices of a block work on. */
+typedef struct ShapeJob {
+    Blocks *blocks;
+    float boost;
+} ShapeJob;
+
+static void shape_float_slice(void *job, size_t begin, size_t end)
+{
+    const ShapeJob *shape = job;
+    shape_floats(shape->blocks->in + begin, shape->blocks->out + begin, end - begin,
+                 shape->boost);
+}
+
+static void shape_integer_slice(void *job, size_t begin, size_t end)
+{
+    const ShapeJob *shape = job;
+    Blocks *blocks = shape->blocks;
+    uint32_t count = (uint32_t)(end - begin);
+    Int2FloatBlock(blocks->slots + begin, blocks->in + begin, count, 0);
+    shape_floats(blocks->in + begin, blocks->out + begin, count, shape->boost);
+    Float2IntBlock(blocks->out + begin, blocks->slots + begin, count, 0);
 }
 
 static int32_t *make_table(const Format *format, float boost)
@@ -131,18 +159,27 @@ static uint32_t read_items(const Input *input, const WaveHeader *item, Blocks *b
     return ReadIntBlock(input->handle, blocks->slots, count, item);
 }
 
-static void shape_items(const Format *format, Blocks *blocks, uint32_t count, float boost)
+static void shape_items(const Format *format, Blocks *blocks, ThreadPool *pool, uint32_t count,
+                        float boost)
 {
+    ShapeJob job = {blocks, boost};
     if (blocks->table != NULL) {
         for (uint32_t i = 0; i < count; ++i)
             blocks->slots[i] = blocks->table[index_of_slot(blocks->slots[i])];
     } else if (format->kind == SampleFloat) {
-        shape_floats(blocks->in, blocks->out, count, boost);
+        pool_share(pool, shape_float_slice, &job, count);
     } else {
-        Int2FloatBlock(blocks->slots, blocks->in, count, 0);
-        shape_floats(blocks->in, blocks->out, count, boost);
-        Float2IntBlock(blocks->out, blocks->slots, count, 0);
+        pool_share(pool, shape_integer_slice, &job, count);
     }
+}
+
+/* One thread for a table, whose look-ups cost less than handing them out,
+ * and for an input of one block or less; a stream's length is unknown. */
+static unsigned shaping_threads(const Input *input, uint64_t total)
+{
+    if (uses_table(&input->format) || (input->bounded && total <= BlockItems))
+        return 1;
+    return pool_threads_available();
 }
 
 static uint32_t write_items(const Output *output, const WaveHeader *item, const Blocks *blocks,
@@ -168,6 +205,8 @@ int shape_samples(const Input *input, Output *output, float boost, uint64_t *fra
         return -1;
 
     const uint64_t total = input->bounded ? input->frames * channels : UINT64_MAX;
+    ThreadPool pool;
+    pool_start(&pool, shaping_threads(input, total));
     Progress progress;
     progress_start(&progress, input->name, input->bounded ? total : 0);
     uint64_t done = 0;
@@ -189,7 +228,7 @@ int shape_samples(const Input *input, Output *output, float boost, uint64_t *fra
             result = -1;
             break;
         }
-        shape_items(format, &blocks, whole, boost);
+        shape_items(format, &blocks, &pool, whole, boost);
         errno = 0;
         if (whole > 0 && write_items(output, &item, &blocks, whole) != whole) {
             complain("cannot write %s: %s", output->name,
@@ -203,6 +242,7 @@ int shape_samples(const Input *input, Output *output, float boost, uint64_t *fra
             break;
     }
     progress_end();
+    pool_stop(&pool);
     free_blocks(&blocks);
     *frames = done / channels;
     return result;

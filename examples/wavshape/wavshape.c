@@ -11,8 +11,9 @@
  *
  * The parts: options.c (the command line), input.c (opening the input and
  * reading its header), format.c (the formats taken), shape.c (the samples),
- * output.c (the output's header and file), cleanup.c (the temporary file on
- * a signal), messages.c and rawio.c. */
+ * threads.c (the threads that share the shaping), output.c (the output's
+ * header and file), cleanup.c (the temporary file on a signal), messages.c
+ * and rawio.c. */
 #define _POSIX_C_SOURCE 200809L
 
 #include "cleanup.h"

@@ -164,6 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Files, WavshapeFormats, ::testing::Values(
     FormatCase{"SoxS24StereoStreamed", Sox, S24, 2, 1001, Streamed, true, 3.0f},
     FormatCase{"SoxS32Stereo", Sox, S32, 2, 1001, Default, true, 3.0f},
     FormatCase{"SoxS32SixChannelsPlainOneFrame", Sox, S32, 6, 1, Plain, false, 3.0f},
+    // More than one block of 65536 samples: shaped on several threads
+    // where there are processors for them.
+    FormatCase{"SoxS32SixChannels", Sox, S32, 6, 12345, Default, true, 3.0f},
     FormatCase{"SoxF32MonoPlain", Sox, F32, 1, 1001, Plain, false, 3.0f},
     FormatCase{"SoxF32SixChannels", Sox, F32, 6, 12345, Default, false, 3.0f},
     FormatCase{"SoxF32StereoStreamedEmpty", Sox, F32, 2, 0, Streamed, false, 3.0f},

@@ -135,20 +135,25 @@ struct SignalCase {
     const char *name;
     int signal;
     bool standardInput;   // the FIFO as standard input, else by its name
+    int bits;             // 16 (shaped through a table) or 24 (on threads)
 };
 
 void PrintTo(const SignalCase &c, std::ostream *os) { *os << c.name; }
 
 class WavshapeSignals : public ::testing::TestWithParam<SignalCase> {};
 
-// The header of a mono 16-bit stream of unknown length and its first
-// samples: wavshape then waits for more.
-std::string streamStart()
+// The header of a mono 16- or 24-bit stream of unknown length at 8 kHz and
+// its first samples: wavshape then waits for more.
+std::string streamStart(int bits)
 {
+    const unsigned char bytes = static_cast<unsigned char>(bits / 8);
+    const unsigned byteRate = 8000u * bytes;
     const unsigned char header[44] = {
         'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0xFF, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0,
-        2, 0, 16, 0, 'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF};
+        16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0,
+        static_cast<unsigned char>(byteRate & 0xFF), static_cast<unsigned char>(byteRate >> 8),
+        0, 0, bytes, 0, static_cast<unsigned char>(bits), 0,
+        'd', 'a', 't', 'a', 0xFF, 0xFF, 0xFF, 0xFF};
     return std::string(reinterpret_cast<const char *>(header), sizeof header) +
            std::string(20000, '\x11');
 }
@@ -165,7 +170,7 @@ TEST_P(WavshapeSignals, TemporaryFileGoesAndTheSignalEndsIt)
     // Held open for writing throughout: the input never ends.
     const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0) << std::strerror(errno);
-    const std::string start = streamStart();
+    const std::string start = streamStart(c.bits);
     ASSERT_EQ(write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
 
     const fs::path out = dir.parent_path() / (testName() + ".out");
@@ -200,9 +205,12 @@ TEST_P(WavshapeSignals, TemporaryFileGoesAndTheSignalEndsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WavshapeSignals, ::testing::Values(
-    SignalCase{"Term", SIGTERM, false},
-    SignalCase{"Int", SIGINT, true},
-    SignalCase{"Hup", SIGHUP, false}),
+    SignalCase{"Term", SIGTERM, false, 16},
+    SignalCase{"Int", SIGINT, true, 16},
+    SignalCase{"Hup", SIGHUP, false, 16},
+    // With the shaping threads running: the main thread takes the signal.
+    SignalCase{"Term24Bit", SIGTERM, false, 24},
+    SignalCase{"Int24Bit", SIGINT, true, 24}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
