@@ -159,6 +159,11 @@ read -r _ _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 [[ $actions == *_NET_WM_ACTION_CLOSE* && $actions != *MAXIMIZE* && $actions != *_NET_WM_ACTION_RESIZE* ]] \
   || fail "openbox allows $actions"
+# Qt may set the icon a moment after the window shows, on a busy machine.
+for _ in $(seq 50); do
+  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' && break
+  sleep 0.1
+done
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
 expect_plot checked
 stop "$app_pid"

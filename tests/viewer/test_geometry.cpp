@@ -154,3 +154,23 @@ TEST(Geometry, TriSinTableGivesTheCurvesPoints)
         }
     }
 }
+
+// The readout's column back to a level: each point's column gives its
+// input, between them the level moves evenly (in dB on logarithmic axes),
+// and columns off the plot stand for its edges.
+TEST(Geometry, InputAtColumnInvertsCurveX)
+{
+    for (DisplayStyle style : kStyles) {
+        SCOPED_TRACE(style);
+        for (int i = 0; i < kCurvePointCount; ++i)
+            EXPECT_EQ(inputAtColumn(curveX(i, style), style), curveInput(i, style)) << "point " << i;
+        EXPECT_EQ(inputAtColumn(-5.0, style), inputAtColumn(0.0, style));
+        EXPECT_EQ(inputAtColumn(1000.0, style), inputAtColumn(400.0, style));
+    }
+    EXPECT_EQ(inputAtColumn(102.0, LinearStyle), 0.255f);
+    // Between points 99 and 100 (-39.6 and -40 dB); the engine's levels of
+    // dB carry a sign the curves ignore.
+    const float between = std::fabs(inputAtColumn(2.0, LogarithmicStyle));
+    EXPECT_GT(between, std::fabs(curveInput(100, LogarithmicStyle)));
+    EXPECT_LT(between, std::fabs(curveInput(99, LogarithmicStyle)));
+}

@@ -111,6 +111,26 @@ TEST(LevelString, SilenceIsMinusInfinity)
     EXPECT_EQ(levelString(1.0f, LogarithmicStyle), "0.0 dB");
 }
 
+// The readout under the pointer: the input at the column, then the curves
+// in the legend's order, as on both front ends.
+TEST(LevelString, ColumnReadout)
+{
+    const struct {
+        CurveSettings settings;
+        DisplayStyle style;
+        double x;
+        const char *readout;
+    } cases[] = {
+        {{}, LinearStyle, 200, "Input 50.0%\nTriSin 87.2%\nOstrel 87.3%\nVaskor 75.5%\nMirell 76.8%"},
+        {{}, LinearStyle, -3, "Input 0.0%\nTriSin 0.0%\nOstrel 0.0%\nVaskor 0.0%\nMirell 0.0%"},
+        {{}, LogarithmicStyle, 200, "Input -20.0 dB\nTriSin -11.6 dB\nOstrel -11.0 dB\nVaskor -13.0 dB\nMirell -10.6 dB"},
+        {{3.0f, 0.0f, cbChecked}, LogarithmicStyle, 200,
+         "Input -20.0 dB\nTriSin -inf dB\nOstrel -inf dB\nVaskor -inf dB\nMirell -inf dB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(columnReadoutString(c.settings, c.style, c.x, kCaptions), c.readout);
+}
+
 // The table's rows are the core's values, read back to the last bit, in
 // both styles; the settings stand in every row.
 TEST(ValueTable, RowsAreTheCurvesAtThePlotPoints)

@@ -66,6 +66,9 @@ wineserver --wait || true
 app_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Gainscope$' | head -n 1) \
   || { cat "$work/gainscope.log" >&2; fail "no window titled Gainscope appeared"; }
+# Wine puts the pointer in the middle of the screen, on the plot, where the
+# readout would cover it: it rests in a corner, off the window.
+xdotool mousemove 0 0
 
 state() { "${emulator[@]}" "$probe" | tr -d '\r'; }
 draws() { sed -n 's/^draws=//p' <<<"$1"; }

@@ -34,3 +34,13 @@ std::string plotDescriptionString(const CurveSettings &settings, DisplayStyle st
         description += (i ? ", " : "") + outputs[i];
     return description;
 }
+
+std::string columnReadoutString(const CurveSettings &settings, DisplayStyle style, double x,
+                                std::span<const std::string_view> captions)
+{
+    const float input = inputAtColumn(x, style);
+    std::string readout = "Input " + levelString(input, style);
+    for (const std::string &output : curveOutputStrings(settings, style, input, captions))
+        readout += '\n' + output;
+    return readout;
+}

@@ -25,3 +25,8 @@ std::vector<std::string> curveOutputStrings(const CurveSettings &settings, Displ
 // What the plot says in words: each curve's output at full-scale input.
 std::string plotDescriptionString(const CurveSettings &settings, DisplayStyle style,
                                   std::span<const std::string_view> captions);
+
+// The readout at plot column x: "Input level", then each curve's output at
+// that input (curveOutputStrings), one a line.
+std::string columnReadoutString(const CurveSettings &settings, DisplayStyle style, double x,
+                                std::span<const std::string_view> captions);

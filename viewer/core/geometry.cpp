@@ -2,6 +2,7 @@
 
 #include "level.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -82,6 +83,14 @@ int curveY(float level, DisplayStyle style)
     if (style == LinearStyle)
         return 400 - roundPixel(400.0L * level);
     return -roundPixel(10.0L * dB(level));
+}
+
+float inputAtColumn(double x, DisplayStyle style)
+{
+    x = std::clamp(x, 0.0, 400.0);
+    if (style == LinearStyle)
+        return static_cast<float>(x / 400.0);
+    return dB1(static_cast<float>((x - 400.0) / 10.0));
 }
 
 void fillCurvePoints(CurvePoints &points, CurveFunction curve,

@@ -51,6 +51,9 @@ float curveInput(int i, DisplayStyle style);
 int curveX(int i, DisplayStyle style);
 // Y of an output level.
 int curveY(float level, DisplayStyle style);
+// The input level at plot column x (0 to 400, clamped), the inverse of the
+// plot's mapping from level to X; the readouts under the pointer use it.
+float inputAtColumn(double x, DisplayStyle style);
 
 void fillCurvePoints(CurvePoints &points, CurveFunction curve,
                      const CurveSettings &settings, DisplayStyle style);

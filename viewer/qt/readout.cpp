@@ -1,9 +1,5 @@
 #include "readout.h"
 
-#include "level.h"
-
-#include <QtGlobal>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,14 +30,6 @@ QString levelText(float level, DisplayStyle style)
     return QString::fromStdString(levelString(level, style));
 }
 
-float inputAtColumn(double x, DisplayStyle style)
-{
-    x = qBound(0.0, x, 400.0);
-    if (style == LinearStyle)
-        return static_cast<float>(x / 400.0);
-    return dB1(static_cast<float>((x - 400.0) / 10.0));
-}
-
 QStringList curveOutputs(const CurveSettings &settings, DisplayStyle style, float input,
                          const QStringList &captions)
 {
@@ -61,8 +49,7 @@ QString plotDescription(const CurveSettings &settings, DisplayStyle style,
 QString columnReadout(const CurveSettings &settings, DisplayStyle style, double x,
                       const QStringList &captions)
 {
-    const float input = inputAtColumn(x, style);
-    return (QStringList(QStringLiteral("Input ") + levelText(input, style))
-            + curveOutputs(settings, style, input, captions))
-        .join(u'\n');
+    const std::vector<std::string> strings = utf8(captions);
+    const std::vector<std::string_view> views(strings.begin(), strings.end());
+    return QString::fromStdString(columnReadoutString(settings, style, x, views));
 }

@@ -15,10 +15,6 @@
 // logarithmic ones, where silence is "-inf dB".
 QString levelText(float level, DisplayStyle style);
 
-// The input level at plot column x (0 to 400, clamped), the inverse of the
-// plot's mapping from level to X.
-float inputAtColumn(double x, DisplayStyle style);
-
 // "Caption level" for every curve at the input, in the legend's order.
 QStringList curveOutputs(const CurveSettings &settings, DisplayStyle style, float input,
                          const QStringList &captions);

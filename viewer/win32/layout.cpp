@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+
 const wchar_t kPanelClass[] = L"GainscopeGraphPanel";
 
 namespace {
@@ -84,3 +86,14 @@ RECT graphImageRect(UINT dpi)
 
 std::span<const ControlLayout> mainFormControls() { return kControls; }
 std::span<const PanelLabel> panelLabels() { return kLabels; }
+
+std::vector<std::string> legendCaptions()
+{
+    std::vector<std::string> captions;
+    for (const PanelLabel &label : kLabels)
+        if (label.group == LegendLabels) {
+            const std::wstring_view text = label.text;
+            captions.emplace_back(text.begin(), text.end()); // the captions are ASCII
+        }
+    return captions;
+}

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
+#include <vector>
 
 // One child window of the main window. The table's order is the order of
 // creation, which is also the Tab order.
@@ -49,6 +51,9 @@ inline constexpr int kClientWidth = 673, kClientHeight = 465;
 
 std::span<const ControlLayout> mainFormControls();
 std::span<const PanelLabel> panelLabels();
+// The legend's captions, top to bottom (the order of kLegendCurves), as the
+// core's texts take them.
+std::vector<std::string> legendCaptions();
 
 // GraphImage: the plot's place in the panel's client area, and its size.
 inline constexpr RECT kGraphImageRect = {46, 22, 46 + 401, 22 + 401};

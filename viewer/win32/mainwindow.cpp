@@ -1,9 +1,11 @@
 #include "mainwindow.h"
 
 #include "accessible.h"
+#include "exportactions.h"
 #include "fonts.h"
 #include "layout.h"
 #include "panel.h"
+#include "readouttip.h"
 #include "resource.h"
 #include "valuetexts.h"
 
@@ -165,7 +167,7 @@ bool createControls(MainForm &form)
                  BM_SETCHECK, BST_CHECKED, 0);
     addTooltip(form, form.AutoCheckBox, L"gray = for Vaskor's algo only (else scaled by Pi/2)");
     form.focus = form.GraphPanel;
-    return true;
+    return createReadoutTip(form) != nullptr;
 }
 
 // The settings and style start as MainForm's defaults, the controls show
@@ -229,6 +231,7 @@ void AutoCheckBoxClick(MainForm &form)
 void DStRadioGroupClick(MainForm &form)
 {
     RedrawWindow(form.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    refreshReadout(form);
 }
 
 // Either radio button was clicked: only a change of the selection counts.
@@ -247,6 +250,18 @@ void onCommand(MainForm &form, int id, int code)
     switch (id) {
     case IDM_GRAPHACTION:
         GraphActionExecute(form);
+        break;
+    case IDM_COPYPICTURE:
+        CopyActionExecute(form);
+        break;
+    case IDM_SAVEPICTURE:
+        SavePictureActionExecute(form);
+        break;
+    case IDM_COPYVALUES:
+        CopyValuesActionExecute(form);
+        break;
+    case IDM_SAVEVALUES:
+        SaveValuesActionExecute(form);
         break;
     case IDC_AUTOCHECKBOX:
         if (code == BN_CLICKED)
@@ -366,4 +381,5 @@ void GraphActionExecute(MainForm &form)
 {
     RECT image = graphImageRect(form.dpi);
     RedrawWindow(form.GraphPanel, &image, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    refreshReadout(form);
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 // Everything the window owns; one record per window, reached through the
@@ -21,6 +22,10 @@ struct MainForm {
     HWND DStLinear = nullptr;
     HWND DStLogarithmic = nullptr;
     HWND tooltip = nullptr;
+    // The readout under the pointer, and where the pointer rests on the
+    // plot (the panel's client area), if it does.
+    HWND readoutTip = nullptr;
+    std::optional<POINT> pointerOnPlot;
 
     // The density of the window's monitor: the layout, the fonts, the
     // plot and the icons follow it.

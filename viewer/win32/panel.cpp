@@ -4,9 +4,12 @@
 #include "description.h"
 #include "layout.h"
 #include "mainwindow.h"
+#include "plotmenu.h"
+#include "readouttip.h"
 #include "resource.h"
 
 #include <oleacc.h>
+#include <windowsx.h>
 
 #include <string>
 #include <string_view>
@@ -41,12 +44,7 @@ void drawBevels(HDC hdc, RECT rc, UINT dpi)
 // The plot's values in words, the legend's captions naming the curves.
 std::wstring describePlot(const MainForm &form)
 {
-    std::vector<std::string> captions;
-    for (const PanelLabel &label : panelLabels())
-        if (label.group == LegendLabels) {
-            const std::wstring_view text = label.text;
-            captions.emplace_back(text.begin(), text.end()); // the captions are ASCII
-        }
+    const std::vector<std::string> captions = legendCaptions();
     const std::vector<std::string_view> views(captions.begin(), captions.end());
     return widen(plotDescriptionString(form.settings, form.displayStyle, views));
 }
@@ -74,7 +72,12 @@ void showPlot(HDC hdc, MainForm &form)
            SRCCOPY);
     SelectObject(plotDC, old);
     DeleteDC(plotDC);
+}
 
+// A paint on the screen: what screen readers hear of the plot follows it,
+// and the window test counts it.
+void notePlotShown(MainForm &form)
+{
     std::wstring description = describePlot(form);
     if (description != form.plotDescription) {
         form.plotDescription = std::move(description);
@@ -99,6 +102,15 @@ void drawLabels(HDC hdc, const MainForm &form)
         DrawTextW(hdc, label.text, -1, &box, label.align | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
     SelectObject(hdc, old);
+}
+
+// The client area as the window shows it, on the screen and in the plot's
+// picture alike.
+void paintPanel(HDC hdc, RECT client, MainForm &form)
+{
+    drawBevels(hdc, client, form.dpi);
+    showPlot(hdc, form);
+    drawLabels(hdc, form);
 }
 
 LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -126,13 +138,33 @@ LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         RECT rc;
         GetClientRect(hwnd, &rc);
         if (form) {
-            drawBevels(hdc, rc, form->dpi);
-            showPlot(hdc, *form);
-            drawLabels(hdc, *form);
+            paintPanel(hdc, rc, *form);
+            notePlotShown(*form);
         }
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT: {
+        // The plot's picture: the panel as the screen shows it.
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        if (form)
+            paintPanel(reinterpret_cast<HDC>(wParam), rc, *form);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (form)
+            readoutPointerMoved(*form, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_MOUSELEAVE:
+        if (form)
+            readoutPointerLeft(*form);
+        return 0;
+    case WM_CONTEXTMENU:
+        // A right click, Shift+F10 or the menu key with the panel focused.
+        if (form)
+            showPlotMenu(*form, lParam);
+        return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -22,8 +22,15 @@
 
 // GraphAction: redraws the plot (F5).
 #define IDM_GRAPHACTION           2001
+// The plot's context menu, also the accelerators Ctrl+C, Ctrl+S,
+// Ctrl+Shift+C and Ctrl+Shift+S.
+#define IDM_COPYPICTURE           2002
+#define IDM_SAVEPICTURE           2003
+#define IDM_COPYVALUES            2004
+#define IDM_SAVEVALUES            2005
 
 #define IDA_MAINFORM              101
+#define IDR_PLOTMENU              102
 // The program's icon: the first icon group, which Explorer shows.
 #define IDI_GAINSCOPE             1
 
