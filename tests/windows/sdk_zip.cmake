@@ -37,14 +37,14 @@ if(CHECK STREQUAL "zip")
   list(SORT listing)
   set(wanted)
   foreach(file IN ITEMS Gainscope.exe LICENSE Plenvox.def Plenvox.dll Plenvox.h
-                        Plenvox.lib README.txt WaveObj.h libPlenvox.dll.a)
+                        Plenvox.lib README.txt RELEASE-NOTES.txt WaveObj.h libPlenvox.dll.a)
     list(APPEND wanted ${NAME}/${file})
   endforeach()
   list(SORT wanted)
   require_same_list("the files of ${NAME}.zip" listing wanted)
 
   file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${WORK}/unpacked)
-  message(STATUS "${NAME}.zip holds exactly its 9 files")
+  message(STATUS "${NAME}.zip holds exactly its 10 files")
 
 elseif(CHECK STREQUAL "symbols")
   file(STRINGS ${DEF} exports REGEX "^[ \t]+[A-Za-z0-9_]+@[0-9]+[ \t]+@[0-9]+")
