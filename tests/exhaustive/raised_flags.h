@@ -24,6 +24,11 @@ inline void clear()
 {
 #if defined(_WIN32)
     _clearfp();
+#if defined(__x86_64__)
+    // On x64 _clearfp and _statusfp are SSE's only; the x87 unit's flags,
+    // which the extended evaluations raise, are cleared and read here.
+    __asm__ volatile("fnclex");
+#endif
 #else
     std::feclearexcept(FE_ALL_EXCEPT);
 #endif
@@ -33,7 +38,19 @@ inline int raised()
 {
 #if defined(_WIN32)
     // _statusfp's bits are those of the exception masks.
-    const unsigned status = _statusfp();
+    unsigned status = _statusfp();
+#if defined(__x86_64__)
+    uint16_t x87;
+    __asm__ volatile("fnstsw %0" : "=m"(x87));
+    const struct {
+        uint16_t x87;
+        unsigned status;
+    } kX87[] = {{0x01, _EM_INVALID}, {0x02, _EM_DENORMAL}, {0x04, _EM_ZERODIVIDE},
+                {0x08, _EM_OVERFLOW}, {0x10, _EM_UNDERFLOW}, {0x20, _EM_INEXACT}};
+    for (const auto &f : kX87)
+        if (x87 & f.x87)
+            status |= f.status;
+#endif
     const struct {
         unsigned status;
         int flag;

@@ -278,7 +278,9 @@ void printAccessible(HWND control, const char *name,
     VARIANT self;
     self.vt = VT_I4;
     self.lVal = CHILDID_SELF;
-    if (SUCCEEDED(AccessibleObjectFromWindow(control, OBJID_CLIENT, IID_IAccessible,
+    // __uuidof, as Gainscope does: MinGW-w64's x64 oleacc import library
+    // names IID_IAccessible as a function.
+    if (SUCCEEDED(AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
                                              reinterpret_cast<void **>(&object)))) {
         (object->*get)(self, &text);
         object->Release();

@@ -125,6 +125,8 @@ while IFS='|' read -r keys want expected; do
   want=${want// /}
   step=$((step + 1))
   before=$(draws "$now")
+  # Off the window at every step: Wine may have put the pointer back.
+  xdotool mousemove 0 0
   xdotool key --clearmodifiers "${keys[@]}"
   ok=0
   for _ in $(seq 100); do

@@ -1,6 +1,7 @@
 // Plenvox.dll as a program that loads it sees it: every export by its exact
-// name and by its ordinal, nothing for another spelling, and the stdcall
-// convention with the slot counts of the export table.
+// name and by its ordinal, nothing for another spelling, and the calling
+// convention: on 32-bit x86 stdcall with the slot counts of the export table,
+// on x64 the platform's, which keeps the registers the caller owns.
 #include "Plenvox.h"
 #include "scratch_dir.h"
 #include "slot_edges.h"
@@ -14,6 +15,7 @@
 #include <fenv.h>
 #include <float.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -24,7 +26,7 @@ namespace {
 struct Export {
     const char *name;
     unsigned ordinal;
-    unsigned slots;   // 32-bit argument slots
+    unsigned slots;   // argument slots: 4 bytes each on 32-bit x86, registers on x64
 };
 
 const Export kExports[] = {
@@ -37,8 +39,13 @@ const Export kExports[] = {
     {"MoveFilePointer", 19, 2},   {"ResetFilePointer", 20, 1}, {"GetEngineVersion", 21, 1},
 };
 
+// An argument as the caller's slot holds it: a pointer, an integer, or a
+// float's bits in the low 32 bits.
+using Slot = uintptr_t;
+
 } // namespace
 
+#if defined(__i386__)
 // Calls function with the given 32-bit slots pushed last to first and reports
 // how many bytes of them the function removed from the stack before it
 // returned; the stack pointer is restored whatever it did. A float result is
@@ -81,19 +88,167 @@ _callWithSlots:
     popl %ebp
     ret
 )");
+#else
+// Calls function with the four slots as x64 passes them, slot i both in the
+// i-th integer register (rcx, rdx, r8, r9) and in xmm<i>, after putting a
+// marker into every register the callee must keep (rbx, rbp, rsi, rdi,
+// r12-r15, xmm6-xmm15), and reports in *changed a bit for each marker the
+// call did not keep: bits 0-7 the general registers in that order, 8-17
+// xmm6-xmm15. Returns rax; a float result is read from xmm0 into
+// *floatResult when that is not null.
+extern "C" uint64_t callKeepingRegisters(const void *function, const uint64_t *slots,
+                                         uint32_t *changed, float *floatResult);
+
+asm(R"(
+    .macro checkRegister reg, bit
+    movabsq $0x5AA5000000000000 + \bit, %rdx
+    cmpq %rdx, %\reg
+    je 1f
+    orl $1 << \bit, %ecx
+1:
+    .endm
+    .macro checkXmm n
+    movups %xmm\n, (%rsp)
+    movabsq $0xA55A000000000000 + \n, %rdx
+    cmpq %rdx, (%rsp)
+    jne 2f
+    cmpq %rdx, 8(%rsp)
+    je 1f
+2:  orl $1 << (\n + 2), %ecx
+1:
+    .endm
+
+    .text
+    .globl callKeepingRegisters
+callKeepingRegisters:
+    pushq %rbp
+    pushq %rbx
+    pushq %rsi
+    pushq %rdi
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    # 0: the callee's shadow space, 32: function, changed, floatResult,
+    # 64: the caller's xmm6-xmm15; the stack stays 16-byte aligned.
+    subq $232, %rsp
+    movq %rcx, 32(%rsp)
+    movq %r8, 40(%rsp)
+    movq %r9, 48(%rsp)
+    .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+    movups %xmm\n, 64 + 16 * (\n - 6)(%rsp)
+    movabsq $0xA55A000000000000 + \n, %rax
+    movq %rax, %xmm\n
+    punpcklqdq %xmm\n, %xmm\n
+    .endr
+    movabsq $0x5AA5000000000000, %rbx
+    movabsq $0x5AA5000000000001, %rbp
+    movabsq $0x5AA5000000000002, %rsi
+    movabsq $0x5AA5000000000003, %rdi
+    movabsq $0x5AA5000000000004, %r12
+    movabsq $0x5AA5000000000005, %r13
+    movabsq $0x5AA5000000000006, %r14
+    movabsq $0x5AA5000000000007, %r15
+    movq 0(%rdx), %rcx
+    movq 16(%rdx), %r8
+    movq 24(%rdx), %r9
+    movq 8(%rdx), %rdx
+    movq %rcx, %xmm0
+    movq %rdx, %xmm1
+    movq %r8, %xmm2
+    movq %r9, %xmm3
+    call *32(%rsp)
+    xorl %ecx, %ecx
+    checkRegister rbx, 0
+    checkRegister rbp, 1
+    checkRegister rsi, 2
+    checkRegister rdi, 3
+    checkRegister r12, 4
+    checkRegister r13, 5
+    checkRegister r14, 6
+    checkRegister r15, 7
+    .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+    checkXmm \n
+    .endr
+    movq 40(%rsp), %rdx
+    movl %ecx, (%rdx)
+    movq 48(%rsp), %rdx
+    testq %rdx, %rdx
+    jz 3f
+    movss %xmm0, (%rdx)
+3:  .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+    movups 64 + 16 * (\n - 6)(%rsp), %xmm\n
+    .endr
+    addq $232, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rdi
+    popq %rsi
+    popq %rbx
+    popq %rbp
+    ret
+
+    # What the register check must see: a function that changes every
+    # register its caller owns, and one that changes none.
+    .globl changeEveryKeptRegister
+changeEveryKeptRegister:
+    .irp r, rbx, rbp, rsi, rdi, r12, r13, r14, r15
+    notq %\r
+    .endr
+    .irp n, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+    pxor %xmm\n, %xmm\n
+    .endr
+    ret
+    .globl changeNoKeptRegister
+changeNoKeptRegister:
+    ret
+)");
+extern "C" void changeEveryKeptRegister();
+extern "C" void changeNoKeptRegister();
+#endif
 
 namespace {
 
-uint32_t slot(const void *address)
+Slot slot(const void *address)
 {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
+    return reinterpret_cast<uintptr_t>(address);
 }
 
-uint32_t slot(float value)
+Slot slot(float value)
 {
     uint32_t u;
     std::memcpy(&u, &value, sizeof u);
     return u;
+}
+
+// A call of an export through its argument slots, as a caller of another
+// compiler makes it: the integer result, and whether the export kept the
+// convention (on 32-bit x86 it removed 4 bytes per slot from the stack, on
+// x64 it kept every register its caller owns), with what it did instead.
+struct SlotCall {
+    Slot value;
+    bool kept;
+    std::string instead;
+};
+
+SlotCall callThroughSlots(const void *function, const std::vector<Slot> &slots,
+                          float *floatResult)
+{
+#if defined(__i386__)
+    const auto count = static_cast<uint32_t>(slots.size());
+    int32_t removed = -1;
+    const Slot value = callWithSlots(function, slots.data(), count, &removed, floatResult);
+    return {value, removed == static_cast<int32_t>(4 * count),
+            "removed " + std::to_string(removed) + " bytes of " + std::to_string(4 * count)};
+#else
+    uint64_t registers[4] = {};
+    std::copy(slots.begin(), slots.end(), registers);
+    uint32_t changed = ~0u;
+    const Slot value = callKeepingRegisters(function, registers, &changed, floatResult);
+    return {value, changed == 0, "changed the registers of mask " + std::to_string(changed)};
+#endif
 }
 
 class Loaded : public ::testing::Test {
@@ -120,6 +275,20 @@ protected:
     HMODULE module = nullptr;
     testsupport::ScratchDir dir;
 };
+
+#if defined(__x86_64__)
+// The register check itself: it sees each of the 18 registers a function
+// changes, and nothing where the function keeps them all.
+TEST(RegisterCheck, SeesEveryKeptRegisterAFunctionChanges)
+{
+    const uint64_t slots[4] = {};
+    uint32_t changed = 0;
+    callKeepingRegisters(reinterpret_cast<const void *>(changeEveryKeptRegister), slots, &changed, nullptr);
+    EXPECT_EQ(changed, 0x3FFFFu);
+    callKeepingRegisters(reinterpret_cast<const void *>(changeNoKeptRegister), slots, &changed, nullptr);
+    EXPECT_EQ(changed, 0u);
+}
+#endif
 
 TEST_F(Loaded, FindsEveryExportByNameAndOrdinal)
 {
@@ -149,7 +318,7 @@ TEST_F(Loaded, ExportDirectoryHoldsExactlyTheTable)
 {
     const auto *base = reinterpret_cast<const unsigned char *>(module);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY &entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
     ASSERT_NE(entry.VirtualAddress, 0u);
     const auto *dir = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY *>(base + entry.VirtualAddress);
@@ -168,11 +337,24 @@ TEST_F(Loaded, ExportDirectoryHoldsExactlyTheTable)
         ASSERT_NE(expected, nullptr) << "unexpected export " << name;
         EXPECT_EQ(ordinals[i] + dir->Base, expected->ordinal) << name;
     }
+    // Code of this DLL, no forwarder: a forwarder's address lies inside the
+    // export directory, where its text "OtherDll.Name" is kept.
+    const auto *functions = reinterpret_cast<const DWORD *>(base + dir->AddressOfFunctions);
+    for (DWORD i = 0; i < dir->NumberOfFunctions; ++i)
+        EXPECT_FALSE(functions[i] >= entry.VirtualAddress
+                     && functions[i] < entry.VirtualAddress + entry.Size)
+            << "ordinal " << i + dir->Base << " is a forwarder";
 }
 
+#if defined(__i386__)
 // Every export removes exactly its slots from the stack, four bytes each; a
 // cdecl function would remove none, a wrong slot count the wrong number.
 TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
+#else
+// Every export keeps the general and xmm registers x64 leaves to the caller,
+// whatever its arguments make it do.
+TEST_F(Loaded, EveryExportKeepsTheRegistersItsCallerOwns)
+#endif
 {
     const std::string path = dir.file("slots.wav");
     float block[4] = {0.5f, -0.25f, 0.125f, 0.0f};
@@ -188,11 +370,11 @@ TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
         byName("CreateSampleFile"));
     ASSERT_NE(create, nullptr);
     const HANDLE writer = create(path.c_str(), 1);
-    const uint32_t w = slot(writer);
+    const Slot w = slot(writer);
 
     struct Call {
         const char *name;
-        std::vector<uint32_t> slots;
+        std::vector<Slot> slots;
         bool floatResult;
     };
     const Call calls[] = {
@@ -226,11 +408,11 @@ TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
                 e = &candidate;
         ASSERT_NE(e, nullptr) << call.name;
         ASSERT_EQ(call.slots.size(), e->slots) << call.name;
-        int32_t removed = -1;
         float result = 0.0f;
-        const uint32_t value = callWithSlots(byName(call.name), call.slots.data(),
-                                             e->slots, &removed, call.floatResult ? &result : nullptr);
-        EXPECT_EQ(removed, static_cast<int32_t>(4 * e->slots)) << call.name;
+        const SlotCall made = callThroughSlots(byName(call.name), call.slots,
+                                               call.floatResult ? &result : nullptr);
+        EXPECT_TRUE(made.kept) << call.name << " " << made.instead;
+        const Slot value = made.value;
         // Handles the open and create calls returned; both fail or succeed
         // harmlessly here, but must not stay open.
         if ((std::strcmp(call.name, "OpenSampleFile") == 0 ||
@@ -243,8 +425,8 @@ TEST_F(Loaded, EveryExportRemovesItsArgumentSlots)
         CloseHandle(writer);
 }
 
-// Overwrite is an 8-bit argument in a slot of its own: only the slot's low
-// byte counts, whatever a caller leaves in the others.
+// Overwrite is an 8-bit argument in a slot of its own (a register on x64):
+// only the slot's low byte counts, whatever a caller leaves in the others.
 TEST_F(Loaded, OverwriteIsTheLowByteOfItsSlot)
 {
     const std::string path = dir.file("overwrite.wav");
@@ -262,17 +444,22 @@ TEST_F(Loaded, OverwriteIsTheLowByteOfItsSlot)
         return data.nFileSizeLow;
     };
     struct Case {
-        uint32_t overwriteSlot;
+        Slot overwriteSlot;
         bool truncates;
     };
-    for (const Case c : {Case{0xABCDEF00u, false}, Case{0x00000100u, false},
-                         Case{0xFFFFFF01u, true}, Case{0x00000080u, true}}) {
+    std::vector<Case> cases = {{0xABCDEF00u, false}, {0x00000100u, false},
+                               {0xFFFFFF01u, true}, {0x00000080u, true}};
+#if defined(__x86_64__)
+    // The register's upper half is the caller's as well.
+    cases.push_back({0xFFFFFFFF00000000u, false});
+    cases.push_back({0x8000000000000001u, true});
+#endif
+    for (const Case c : cases) {
         makeExisting();
-        const uint32_t slots[2] = {slot(path.c_str()), c.overwriteSlot};
-        int32_t removed = 0;
-        const auto h = reinterpret_cast<HANDLE>(
-            callWithSlots(byName("CreateSampleFile"), slots, 2, &removed, nullptr));
-        EXPECT_EQ(removed, 8);
+        const SlotCall made =
+            callThroughSlots(byName("CreateSampleFile"), {slot(path.c_str()), c.overwriteSlot}, nullptr);
+        EXPECT_TRUE(made.kept) << made.instead;
+        const auto h = reinterpret_cast<HANDLE>(made.value);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.truncates) << std::hex << c.overwriteSlot;
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
@@ -291,7 +478,8 @@ using Position = uint32_t(PLENVOX_CALL *)(PlenvoxHandle);
 using ReadFloats = uint32_t(PLENVOX_CALL *)(PlenvoxHandle, float *, uint32_t);
 
 // A convention mismatch leaves or takes four bytes per slot and call: many
-// calls through typed pointers would wreck the stack and the results.
+// calls through typed pointers would wreck the stack and the results (on
+// x64, where PLENVOX_CALL is empty, the results).
 TEST_F(Loaded, ManyCallsThroughStdcallPointersKeepStackAndResults)
 {
     const auto toLevel = reinterpret_cast<Level>(byName("dB"));

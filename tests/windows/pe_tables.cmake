@@ -1,5 +1,6 @@
 # Checks Plenvox.dll as objdump -p prints it. CHECK=exports: the library's
-# name, ordinal base 1 and exactly these 21 names at these ordinals.
+# name, ordinal base 1, no forwarders and exactly these 21 names at these
+# ordinals.
 # CHECK=imports: the DLLs it imports are the system's own.
 #   cmake -DCHECK=exports|imports -DOBJDUMP=<objdump> -DLIBRARY=<Plenvox.dll> -P pe_tables.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -43,6 +44,12 @@ if(NOT dump MATCHES "\nName[ \t]+[0-9a-f]+ ([^\n]+)\n" OR NOT CMAKE_MATCH_1 STRE
 endif()
 if(NOT dump MATCHES "\nOrdinal Base[ \t]+([0-9]+)\n" OR NOT CMAKE_MATCH_1 EQUAL 1)
   message(FATAL_ERROR "ordinal base is \"${CMAKE_MATCH_1}\", not 1")
+endif()
+
+# Every export is code of this DLL, none forwards to another DLL's function:
+# objdump marks each "Export RVA", a forwarder "Forwarder RVA".
+if(dump MATCHES "Forwarder RVA")
+  message(FATAL_ERROR "${LIBRARY} forwards an export to another DLL")
 endif()
 
 # "[Ordinal/Name Pointer] Table" lists "[ index] name", the index counting

@@ -62,6 +62,21 @@ TEST(GainscopeResources, ManifestDeclaresDpiAwarenessCommonControlsAndWindows10)
              "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
          })
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
+    // The program's identity and its dependency both name the architecture
+    // it is built for: the loader refuses common controls 6 of another.
+#if defined(__x86_64__)
+    const std::string own = "processorArchitecture=\"amd64\"";
+#else
+    const std::string own = "processorArchitecture=\"x86\"";
+#endif
+    const auto count = [&](const std::string &text) {
+        size_t n = 0;
+        for (size_t at = manifest.find(text); at != std::string::npos; at = manifest.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count(own), 2u) << own;
+    EXPECT_EQ(count("processorArchitecture="), 2u);
 }
 
 // The icon group holds every size the shell asks for, and the system picks

@@ -1,9 +1,11 @@
 # Checks the SDK zip as its users get it, in the directory WORK; NAME is the
-# zip's name and top folder, plenvox-VERSION-win32.
+# zip's name and top folder, plenvox-VERSION-win32 or plenvox-VERSION-win64.
 #   CHECK=zip      CPACK, CONFIG: makes the zip into WORK afresh, checks its
 #                  file list exactly and unpacks it into WORK/unpacked
-#   CHECK=symbols  NM, DEF: the decorated names Plenvox.lib defines are
-#                  _Name@N and __imp__Name@N of every export of the .def
+#   CHECK=symbols  NM, DEF, PREFIX: the names Plenvox.lib defines are exactly
+#                  PREFIX Name and __imp_ PREFIX Name of every export of the
+#                  .def as it spells it (Name@N on 32-bit x86, where PREFIX is
+#                  the underscore of C names; Name on x64, PREFIX empty)
 #   CHECK=build    CC, SOURCE, LIB, EXE: builds SOURCE against the unpacked
 #                  headers and import library LIB only, into the unpacked
 #                  folder as EXE
@@ -47,26 +49,28 @@ if(CHECK STREQUAL "zip")
   message(STATUS "${NAME}.zip holds exactly its 10 files")
 
 elseif(CHECK STREQUAL "symbols")
-  file(STRINGS ${DEF} exports REGEX "^[ \t]+[A-Za-z0-9_]+@[0-9]+[ \t]+@[0-9]+")
+  file(STRINGS ${DEF} exports REGEX "^[ \t]+[A-Za-z0-9_]+(@[0-9]+)?[ \t]+@[0-9]+")
   run(${NM} ${unpacked}/Plenvox.lib)
-  # The decorated names defined; nm lists the members' sections and the
-  # import table's own parts as well.
-  string(REGEX MATCHALL "[0-9a-f]+ [TI] _[A-Za-z0-9_]*@[0-9]+\n" defined "${output}")
+  # The names defined; nm lists the members' sections (.text, .idata$N) and
+  # the import table's own parts as well, which every import library holds.
+  string(REGEX MATCHALL "[0-9a-f]+ [TI] [A-Za-z_][A-Za-z0-9_]*(@[0-9]+)?\n" defined "${output}")
   set(wanted)
   foreach(line IN LISTS exports)
-    string(REGEX MATCH "[A-Za-z0-9_]+@[0-9]+" decorated "${line}")
-    list(APPEND wanted "T _${decorated}" "I __imp__${decorated}")
+    string(REGEX MATCH "[A-Za-z0-9_]+(@[0-9]+)?" name "${line}")
+    list(APPEND wanted "T ${PREFIX}${name}" "I __imp_${PREFIX}${name}")
   endforeach()
   set(found)
   foreach(line IN LISTS defined)
     string(REGEX REPLACE "^[0-9a-f]+ |\n$" "" line "${line}")
-    list(APPEND found "${line}")
+    if(NOT line MATCHES "^I (__IMPORT_DESCRIPTOR_Plenvox|__NULL_IMPORT_DESCRIPTOR|Plenvox_NULL_THUNK_DATA)$")
+      list(APPEND found "${line}")
+    endif()
   endforeach()
   list(SORT found)
   list(SORT wanted)
   require_same_list("the names Plenvox.lib defines" found wanted)
   list(LENGTH exports count)
-  message(STATUS "Plenvox.lib defines the decorated names of all ${count} exports")
+  message(STATUS "Plenvox.lib defines the names of all ${count} exports")
 
 elseif(CHECK STREQUAL "build")
   run(${CC} -std=c11 -Wall -Wextra -Werror -I${unpacked} ${SOURCE} ${unpacked}/${LIB}

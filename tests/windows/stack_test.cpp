@@ -33,11 +33,17 @@ struct Measurement {
     size_t depth = 0;   // from the stack pointer at the call down to the deepest write
 };
 
-// The thread's information block, where fs points on 32-bit Windows.
+// The thread's information block, whose own address it holds where fs
+// points on 32-bit Windows, gs on x64. (NtCurrentTeb reads the same, through
+// a header form that draws GCC 12's -Warray-bounds on x64.)
 NT_TIB *threadInformationBlock()
 {
     NT_TIB *self;
+#if defined(__x86_64__)
+    asm("movq %%gs:0x30, %0" : "=r"(self));
+#else
     asm("movl %%fs:0x18, %0" : "=r"(self));
+#endif
     return self;
 }
 
@@ -47,7 +53,11 @@ DWORD WINAPI measureOnThisThread(void *arg)
     // This frame's stack pointer: nothing of it lies below, and the call
     // writes nothing above it but what this frame hands over.
     uintptr_t top;
+#if defined(__x86_64__)
+    asm volatile("movq %%rsp, %0" : "=r"(top));
+#else
     asm volatile("movl %%esp, %0" : "=r"(top));
+#endif
     // The low end of what the system committed for this thread's stack.
     auto *const low = static_cast<volatile unsigned char *>(threadInformationBlock()->StackLimit);
     auto *const end = reinterpret_cast<volatile unsigned char *>(top);

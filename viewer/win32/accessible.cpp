@@ -6,6 +6,11 @@
 
 namespace {
 
+// The interface's identifier from the header's declaration of it: the x64
+// oleacc import library of MinGW-w64 names IID_IAccessible as a function,
+// whose thunk the linker would give in place of the identifier.
+const IID &kIIDAccessible = __uuidof(IAccessible);
+
 bool isSelf(const VARIANT &child)
 {
     return child.vt == VT_I4 && child.lVal == CHILDID_SELF;
@@ -32,7 +37,7 @@ public:
     {
         if (!out)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible)
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIIDAccessible)
             *out = static_cast<IAccessible *>(this);
         else if (iid == IID_IOleWindow)
             *out = static_cast<IOleWindow *>(this);
@@ -201,12 +206,12 @@ bool answerGetObject(HWND control, WPARAM wParam, LPARAM lParam, AccessibleTexts
     if (static_cast<LONG>(lParam) != OBJID_CLIENT)
         return false;
     IAccessible *standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
+    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, kIIDAccessible,
                                          reinterpret_cast<void **>(&standard))))
         return false;
     auto *annotated = new AnnotatedAccessible(control, standard, textsOf);
     standard->Release();
-    result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible *>(annotated));
+    result = LresultFromObject(kIIDAccessible, wParam, static_cast<IAccessible *>(annotated));
     annotated->Release();
     return SUCCEEDED(result);
 }
