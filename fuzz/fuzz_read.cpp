@@ -23,19 +23,15 @@ namespace {
 // Large enough to cross any file libFuzzer makes, small enough to stay fast.
 constexpr uint32_t kMaxItems = 1u << 14;
 
-// The walk never clears the record, so what the caller left in it matters:
-// nothing, all bits set, and a "fmt " of 16-bit PCM met before.
-WaveHeader startRecord(int kind)
+// A start of walk.h on a record of zeros; the "fmt " one whole, with a
+// cbSize of its own, which no walk may change.
+WaveHeader startRecord(StartRecord start)
 {
     WaveHeader h;
-    std::memset(&h, kind == 1 ? 0xFF : 0, sizeof h);
-    if (kind == 2) {
-        h.fmtId = ChunkIdFmt;
+    std::memset(&h, 0, sizeof h);
+    setStartRecord(&h, start);
+    if (start == StartRecord::PcmSeen) {
         h.fmtSize = 16;
-        h.wFormatTag = 1;
-        h.nChannels = 1;
-        h.nBlockAlign = 2;
-        h.wBitsPerSample = 16;
         h.cbSize = 0x1234;
     }
     return h;
@@ -133,15 +129,15 @@ uint64_t digest(const uint8_t *data, size_t size)
     return h;
 }
 
-void readAll(const char *path, const BytesSource &source, int kind)
+void readAll(const char *path, const BytesSource &source, StartRecord start)
 {
     const PlenvoxHandle h = OpenSampleFile(path);
     FUZZ_CHECK(h != PLENVOX_INVALID_HANDLE);
-    const WaveHeader start = startRecord(kind);
-    WaveHeader header = start;
+    const WaveHeader record = startRecord(start);
+    WaveHeader header = record;
     uint32_t count = 0xDEADBEEF;
     const uint32_t position = ReadWaveHeader(h, &header, &count);
-    checkHeader(h, source, start, header, position, count);
+    checkHeader(h, source, record, header, position, count);
     if (position != 0) {
         checkIntRead(h, header, position, source);
         checkFloatRead(h, position, source);
@@ -156,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static MemFile file("plenvox-fuzz-read");
     file.fill(data, size);
 
-    for (int kind = 0; kind < 3; ++kind)
-        readAll(file.path(), {data, size, faults::kNoOffset}, kind);
+    for (unsigned start = 0; start < kStartRecordCount; ++start)
+        readAll(file.path(), {data, size, faults::kNoOffset}, static_cast<StartRecord>(start));
 
     // The same file through short and interrupted reads (the input's own
     // bytes are the schedule; reads fail only by place), with a bad offset
@@ -166,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     faults::setSchedule(data, std::min<size_t>(size, 256));
     const uint64_t bad = digest(data, size) % (size + 8);
     faults::setBadOffset(bad, EIO);
-    readAll(file.path(), {data, size, bad}, 0);
+    readAll(file.path(), {data, size, bad}, StartRecord::Zeros);
     faults::reset();
     return 0;
 }

@@ -28,6 +28,31 @@ struct WalkResult {
     uint64_t at;            // where the file's position is left
 };
 
+// The walk never clears the record, so what the caller left in it matters:
+// the targets start it all zeros, all ones, or with the "fmt " of 16-bit mono
+// PCM as if met before, set over what the record holds.
+enum class StartRecord : uint8_t { Zeros, Ones, PcmSeen };
+constexpr unsigned kStartRecordCount = 3;
+
+inline void setStartRecord(WaveHeader *header, StartRecord start)
+{
+    switch (start) {
+    case StartRecord::Zeros:
+        std::memset(header, 0, sizeof *header);
+        break;
+    case StartRecord::Ones:
+        std::memset(header, 0xFF, sizeof *header);
+        break;
+    case StartRecord::PcmSeen:
+        header->fmtId = ChunkIdFmt;
+        header->wFormatTag = 1;
+        header->nChannels = 1;
+        header->nBlockAlign = 2;
+        header->wBitsPerSample = 16;
+        break;
+    }
+}
+
 template <class Source>
 WalkResult referenceWalk(const Source &source, WaveHeader *header)
 {
