@@ -51,7 +51,7 @@ start_window_manager() {
   wm_pid=$!
   local _
   for _ in $(seq 100); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Openbox"' && return 0
+    grep -q '"Openbox"' <<<"$(xwininfo -root -tree 2>/dev/null)" && return 0
     kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
     sleep 0.1
   done
@@ -160,11 +160,13 @@ actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 [[ $actions == *_NET_WM_ACTION_CLOSE* && $actions != *MAXIMIZE* && $actions != *_NET_WM_ACTION_RESIZE* ]] \
   || fail "openbox allows $actions"
 # Qt may set the icon a moment after the window shows, on a busy machine.
+# (Here and below the output is read whole before grep -q looks at it: under
+# pipefail, a grep that stops early would fail the pipe by SIGPIPE.)
 for _ in $(seq 50); do
-  xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' && break
+  grep -q 'Icon (' <<<"$(xprop -id "$window" _NET_WM_ICON)" && break
   sleep 0.1
 done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
+grep -q 'Icon (' <<<"$(xprop -id "$window" _NET_WM_ICON)" || fail "the window has no icon"
 expect_plot checked
 stop "$app_pid"
 stop "$wm_pid"

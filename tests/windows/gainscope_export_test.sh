@@ -55,7 +55,9 @@ until_true() {
   done
   return 1
 }
-menu_is() { probe state | grep -qx "menu=$1"; }
+# Read whole before grep -q: under pipefail a grep that stops early would
+# fail the pipe by SIGPIPE.
+menu_is() { grep -qx "menu=$1" <<<"$(probe state)"; }
 readout_is() { [ "$(probe state | sed -n '/^readout=/,$p')" = "readout=$1" ]; }
 wait_menu() { until_true menu_is "$1" || fail "$2: the menu is not $1"; }
 
@@ -154,7 +156,7 @@ until_true menu_is closed
 differing=$(compare -metric AE "$work/plot.png" "$work/picture.ppm" null: 2>&1) || true
 [ "$differing" = 0 ] || fail "the saved PNG is not the copied picture ($differing pixels differ)"
 ppm=$(awk -v d="$dpi" 'BEGIN { printf "%d", d / 0.0254 + 0.5 }')
-identify -verbose "$work/plot.png" | grep -q "pHYs: x_res=$ppm, y_res=$ppm, units=1" \
+grep -q "pHYs: x_res=$ppm, y_res=$ppm, units=1" <<<"$(identify -verbose "$work/plot.png")" \
   || fail "the PNG does not give $dpi dpi ($ppm pixels a metre)"
 cp "$work/plot.png" "$out/plot.png"
 
@@ -166,7 +168,7 @@ cmp "$work/saved.csv" "$work/values.csv" || fail "the saved values are not the c
 # A name of no format this build writes: a message box says so, nothing is
 # written.
 save_as ctrl+s "Save picture" plot.svg
-message_is() { probe state | grep -qxF "message=$1"; }
+message_is() { grep -qxF "message=$1" <<<"$(probe state)"; }
 until_true message_is "Z:${work//\//\\}\\plot.svg: the name must end in .png or .csv (this build draws no SVG)" \
   || fail "plot.svg: no message box says the name is refused; the window shows
 $(probe state)"

@@ -66,7 +66,9 @@ xprop -id "$window" -len 2 _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' \
   || fail "the window carries no icon"
 
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-focus_in_window() { state | grep -qx 'focus=GraphPanel'; }
+# Read whole before grep -q: under pipefail a grep that stops early would
+# fail the pipe by SIGPIPE.
+focus_in_window() { grep -qx 'focus=GraphPanel' <<<"$(state)"; }
 until_true active_is "$window" || fail "the window manager never activated the window"
 until_true focus_in_window || fail "the panel never had the start focus"
 
