@@ -1,12 +1,14 @@
 // Cost of the level and shaping exports per sample, against the standard
 // library's float functions in the same run: each ratio is printed beside
-// its target at the end.
+// its target at the end. Each runs under the default x87 precision and under
+// the 53 bits a Windows thread starts with, its peer under the same setting.
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
 #include "medians.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -34,10 +36,30 @@ std::vector<float> levels()
     return v;
 }
 
-template <float (*F)(float), std::vector<float> (*Input)()>
+// The x87 precision control for one benchmark's run, the caller's control
+// word back after it: 53 bits (0x027F, as Windows starts a thread) or the
+// default 64.
+class X87Precision {
+public:
+    explicit X87Precision(int bits)
+    {
+        __asm__ volatile("fnstcw %0" : "=m"(saved_));
+        const uint16_t control = static_cast<uint16_t>((saved_ & ~0x0300u) | (bits == 53 ? 0x0200u : 0x0300u));
+        __asm__ volatile("fldcw %0" : : "m"(control));
+    }
+    ~X87Precision() { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
+    X87Precision(const X87Precision &) = delete;
+    X87Precision &operator=(const X87Precision &) = delete;
+
+private:
+    uint16_t saved_;
+};
+
+template <float (*F)(float), std::vector<float> (*Input)(), int Bits = 64>
 void perItem(benchmark::State &state)
 {
     const auto input = Input();
+    const X87Precision precision(Bits);
     for (auto _ : state) {
         float sum = 0.0f;
         for (float x : input)
@@ -76,14 +98,19 @@ void GetValueRangeBlock(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 
+// The ratio under the default precision and, beside it, under 53 bits (the
+// benchmarks named with "_53bit").
 void printRatio(const std::map<std::string, double> &m, const char *ours, const char *peer,
                 double target)
 {
-    if (!m.count(ours) || !m.count(peer))
-        return;
-    const double a = m.at(ours) / kItems, b = m.at(peer) / kItems;
-    std::printf("%-7s %6.1f ns a call, %-13s %6.1f ns: ratio %.2f (target <= %.1f)\n", ours, a,
-                peer, b, a / b, target);
+    for (const char *suffix : {"", "_53bit"}) {
+        const std::string o = std::string(ours) + suffix, p = std::string(peer) + suffix;
+        if (!m.count(o) || !m.count(p))
+            continue;
+        const double a = m.at(o) / kItems, b = m.at(p) / kItems;
+        std::printf("%-13s %6.1f ns a call, %-19s %6.1f ns: ratio %.2f (target <= %.1f)\n",
+                    o.c_str(), a, p.c_str(), b, a / b, target);
+    }
 }
 
 } // namespace
@@ -96,6 +123,14 @@ BENCHMARK(perItem<dB, samples>)->Name("dB")->Repetitions(5);
 BENCHMARK(perItem<stdLevel, samples>)->Name("std_20log10f")->Repetitions(5);
 BENCHMARK(perItem<dB1, levels>)->Name("dB1")->Repetitions(5);
 BENCHMARK(perItem<stdPower, levels>)->Name("std_powf")->Repetitions(5);
+BENCHMARK(perItem<TanH, samples, 53>)->Name("TanH_53bit")->Repetitions(5);
+BENCHMARK(perItem<stdTanh, samples, 53>)->Name("std_tanhf_53bit")->Repetitions(5);
+BENCHMARK(perItem<ArTanH, samples, 53>)->Name("ArTanH_53bit")->Repetitions(5);
+BENCHMARK(perItem<stdAtanh, samples, 53>)->Name("std_atanhf_53bit")->Repetitions(5);
+BENCHMARK(perItem<dB, samples, 53>)->Name("dB_53bit")->Repetitions(5);
+BENCHMARK(perItem<stdLevel, samples, 53>)->Name("std_20log10f_53bit")->Repetitions(5);
+BENCHMARK(perItem<dB1, levels, 53>)->Name("dB1_53bit")->Repetitions(5);
+BENCHMARK(perItem<stdPower, levels, 53>)->Name("std_powf_53bit")->Repetitions(5);
 BENCHMARK(ProcessSampleBlockTanH)->Repetitions(5);
 BENCHMARK(GetValueRangeBlock)->Repetitions(5);
 

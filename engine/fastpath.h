@@ -5,7 +5,18 @@
 // an approximation y of that extended result R together with a bound on
 // |y - R|; when every value within the bound rounds to the same float, that
 // float is R's. Otherwise, and whenever the caller's floating-point settings
-// are not the default ones, the export runs the extended evaluation itself.
+// are neither the default ones nor those with the x87 unit at 53-bit
+// precision (as Windows starts a thread), the export runs the extended
+// evaluation itself.
+//
+// Under 53-bit precision the extended evaluation rounds each of its
+// additions, multiplications and divisions to 53 bits (the transcendental
+// instructions are not rounded so), and its result R53 to float after that:
+// round to float of round to 53 bits, a monotonic function of the exact
+// value, which roundsOnce computes exactly on the ends of the bound (SSE2
+// doubles round as the x87 unit does then, and on i386 Work's arithmetic is
+// itself rounded to 53 bits). The bound holds the quick evaluation's error
+// and that of the extended one's own steps under that precision.
 #pragma once
 
 #include <cstdint>
@@ -62,21 +73,33 @@ inline double fromBits(uint64_t u)
 
 #if PLENVOX_FAST_MATH
 
-// True when the x87 unit has its default settings (64-bit precision, round
-// to nearest, every exception masked) and, on x86-64, SSE has too (round to
-// nearest, no flushing of denormals, every exception masked). Under any
-// other settings the extended evaluation follows the caller's; the bounds of
-// the quick ones hold only under these.
-inline bool defaultSettings()
+// The caller's settings as the quick evaluations see them. Default: the x87
+// unit at 64-bit precision, round to nearest, every exception masked and, on
+// x86-64, SSE rounding to nearest, without flushing of denormals, every
+// exception masked. Precision53: the same with the x87 unit at 53-bit
+// precision. Under any other settings the extended evaluation follows the
+// caller's; the bounds of the quick ones hold only under these two.
+enum class Settings { Default, Precision53, Other };
+
+inline Settings callerSettings()
 {
     uint16_t control;
     __asm__ volatile("fnstcw %0" : "=m"(control));
-    bool ok = (control & 0x0F3Fu) == 0x033Fu;
 #if defined(__x86_64__)
-    ok = ok && (_mm_getcsr() & 0xFFC0u) == 0x1F80u;
+    if ((_mm_getcsr() & 0xFFC0u) != 0x1F80u)
+        return Settings::Other;
 #endif
-    return ok;
+    switch (control & 0x0F3Fu) {
+    case 0x033Fu: return Settings::Default;
+    case 0x023Fu: return Settings::Precision53;
+    default: return Settings::Other;
+    }
 }
+
+// The x87 precision a quick evaluation runs under, for what depends on it:
+// on i386 the width Work's sums are rounded to, on both builds the steps of
+// the extended evaluation.
+enum class Precision { Bits64, Bits53 };
 
 // 2^q for the exponents the exports meet (|q| < 1000), exactly.
 inline double pow2(int q)
@@ -105,9 +128,23 @@ inline long double roundToInt(long double v, int32_t &n)
 }
 #endif
 
+// The same in Work under precision P: at 53 bits the x87 unit rounds the
+// shifted sum to 53 bits, as for a double, so the double form serves there
+// (the conversion of v, already of 53 bits, is exact).
+template <Precision P>
+inline Work roundToInt(Work v, int32_t &n)
+{
+    if constexpr (P == Precision::Bits53)
+        return roundToInt(static_cast<double>(v), n);
+    else
+        return roundToInt(v, n);
+}
+
 // The float that every value within err of y rounds to, if there is one.
 // err must exceed the true bound by |y| * 2^-51 at least: y - err and
-// y + err are rounded themselves before they are rounded to float.
+// y + err are rounded themselves before they are rounded to float. Under
+// 53-bit precision that first rounding is the extended evaluation's own, to
+// 53 bits, and the true bound suffices.
 template <class T>
 inline bool roundsOnce(T y, T err, float &out)
 {
@@ -126,8 +163,8 @@ inline T magnitude(T v)
 // The flags of the extended evaluation where a quick path knows the result
 // without computing it: one operation in Work on a value the compiler cannot
 // see (so it neither folds the operation nor drops it). The quick paths run
-// under the default settings only, every exception masked: the operation
-// sets sticky flags and traps nothing.
+// under the two settings of callerSettings only, every exception masked: the
+// operation sets sticky flags and traps nothing.
 #if defined(__x86_64__)
 #define PLENVOX_FAST_REGISTER "x"   // an SSE register
 #else

@@ -29,6 +29,39 @@ namespace {
 }
 
 #if PLENVOX_FAST_MATH
+using plenvox::fast::Precision;
+using plenvox::fast::Work;
+
+// -10^(Level/20) for 910 dB and less either way, within 2^-52.7 of the
+// value the extended evaluation's exponent gives: 2^-52.7 from the table,
+// the series and the sums. Under 53-bit precision that exponent is Level/20
+// rounded to 53 bits, q, and t moves with it: Level - 20q is exact (Level -
+// 16q and the rest, 4q and more, are each within a factor of two of what
+// they are subtracted from).
+template <Precision P>
+Work negativePower(float Level)
+{
+    using namespace plenvox::fast;
+    // log2(10)/20 in two parts, hi with 29 bits: Level * hi is exact.
+    constexpr double kHi = 0x1.542a5a1p-3;
+    constexpr double kLo = 0x1.70e2d5983a899p-34;
+    constexpr double kLn2 = 0x1.62e42fefa39efp-1;
+    // 10^(Level/20) = 2^t, t = Level * log2(10)/20 = k/64 + r.
+    const Work level = Level;
+    const Work t = level * Work(kHi);
+    int32_t k;
+    const Work kd = roundToInt<P>(t * 64, k);
+    Work r = (t - kd * Work(1.0 / 64)) + level * Work(kLo);
+    if constexpr (P == Precision::Bits53) {
+        const Work q = level / 20;
+        const Work rest = (level - 16 * q) - 4 * q;
+        r = r - rest * Work(kHi);
+    }
+    const Work e = expm1Near0(r * Work(kLn2));
+    const TwoPart &f = exp2Fraction(k);
+    return -(Work(pow2(k >> 6)) * (Work(f.hi) + (Work(f.lo) + Work(f.hi) * e)));
+}
+
 // The levels whose power is an exact float, 10^0 to 10^10: the extended
 // evaluation raises no inexact flag there, which the quick one would.
 bool exactPowerLevel(uint32_t bits)
@@ -73,7 +106,11 @@ PLENVOX_API float PLENVOX_CALL dB(float Amplitude)
     using namespace plenvox::fast;
     // 20/ln10 within 2^-54 of itself.
     constexpr double k20OverLn10 = 0x1.15f2ced384f29p+3;
-    if ((toBits(Amplitude) & 0x7FFFFFFFu) < 0x7F800000u && defaultSettings()) {
+    // Both settings alike: the C libraries' log10l is one instruction on the
+    // x87 unit after a subtraction exact for floats (measured the same under
+    // either precision), and under 53-bit precision the product with 20 is
+    // rounded as roundsOnce rounds.
+    if ((toBits(Amplitude) & 0x7FFFFFFFu) < 0x7F800000u && callerSettings() != Settings::Other) {
         // Error below 2^-48.5 |y| against the extended result: the logarithm's
         // 2^-49, the constant's and the product's rounding, and the extended
         // evaluation's own (2^-64 for its product, less than 2^-60 assumed of
@@ -91,18 +128,15 @@ PLENVOX_API float PLENVOX_CALL dB1(float Level)
 {
 #if PLENVOX_FAST_MATH
     using namespace plenvox::fast;
-    // log2(10)/20 in two parts, hi with 29 bits: Level * hi is exact.
-    constexpr double kHi = 0x1.542a5a1p-3;
-    constexpr double kLo = 0x1.70e2d5983a899p-34;
-    constexpr double kLn2 = 0x1.62e42fefa39efp-1;
     const uint32_t bits = toBits(Level);
     // NaNs go the extended way, before any ordered comparison could raise
     // the invalid flag for them.
-    if ((bits & 0x7FFFFFFFu) <= 0x7F800000u && defaultSettings()) {
+    const Settings settings = (bits & 0x7FFFFFFFu) <= 0x7F800000u ? callerSettings() : Settings::Other;
+    if (settings != Settings::Other) {
         // From 780 dB on the power is above the float range by far, below
         // -910 dB under half the smallest denormal: the extended evaluation
         // rounds to -infinity and -0 there, overflowing and underflowing
-        // (the infinities exactly, without a flag).
+        // (the infinities exactly, without a flag), under either precision.
         if (Level > 780.0f) {
             if (bits != 0x7F800000u)
                 raiseOverflow();
@@ -121,22 +155,25 @@ PLENVOX_API float PLENVOX_CALL dB1(float Level)
             return -0.0f;
         }
         if (!exactPowerLevel(bits)) {
-            // 10^(Level/20) = 2^t, t = Level * log2(10)/20 = k/64 + r.
-            const Work level = Level;
-            const Work t = level * Work(kHi);
-            int32_t k;
-            const Work kd = roundToInt(t * 64, k);
-            const Work r = (t - kd * Work(1.0 / 64)) + level * Work(kLo);
-            const Work e = expm1Near0(r * Work(kLn2));
-            const TwoPart &f = exp2Fraction(k);
-            const Work y = -(Work(pow2(k >> 6)) * (Work(f.hi) + (Work(f.lo) + Work(f.hi) * e)));
-            // Error below 2^-52.3 |y| against the extended result: 2^-52.7
-            // here (the table, the series and the sums), the extended
-            // evaluation's 2^-57.3 from rounding Level/20 and less than 2^-60
-            // assumed of its power.
             float result;
-            if (roundsOnce(y, magnitude(y) * Work(0x1p-48), result))
-                return result;
+            if (settings == Settings::Default) {
+                // Error below 2^-52.3 |y| against the extended result: 2^-52.7
+                // of y, the extended evaluation's 2^-57.3 from rounding
+                // Level/20 and less than 2^-60 assumed of its power.
+                const Work y = negativePower<Precision::Bits64>(Level);
+                if (roundsOnce(y, magnitude(y) * Work(0x1p-48), result))
+                    return result;
+            } else {
+                // Under 53-bit precision the C libraries' powl is within
+                // 2^-45.5 of the power of its exponent: they form y log2(10)
+                // (up to 151) in long double, and its rounding to 53 bits
+                // alone moves the power by up to 2^-46 ln2 (measured: 2^-46.4
+                // with glibc, 2^-46.5 with MinGW-w64, one level in 4099). So
+                // 2^-52.7 of y and 2^-45 of powl, with room.
+                const Work y = negativePower<Precision::Bits53>(Level);
+                if (roundsOnce(y, magnitude(y) * Work(0x1p-44), result))
+                    return result;
+            }
         }
     }
 #endif

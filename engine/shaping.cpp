@@ -38,6 +38,7 @@ namespace {
 }
 
 #if PLENVOX_FAST_MATH
+using plenvox::fast::Precision;
 using plenvox::fast::Work;
 
 // |x| < 2^-24. The extended result is 1 - 2/(E + 1) with E = e^(2x) rounded
@@ -46,16 +47,25 @@ using plenvox::fast::Work;
 // (t = 2x), which is within 2^-86 of e^t. Where 1 + t + t^2/2 + t^3/6 lies
 // within 2^-72 of a midpoint of the 64-bit grid around 1 the rounding could
 // differ from that of e^t itself: those x are left to the extended path.
+//
+// Under 53-bit precision every step here and in the extended evaluation is
+// rounded to 53 bits, E too: the C libraries' expl adds 1 to the x87 unit's
+// 2^f - 1 last, f = t log2(e) formed within 2^-52.5 |t| (two roundings),
+// so that sum is within 2^-74 of 1 + p (p's own rounding adds 2^-76), and
+// the grid is the 53-bit one.
+template <Precision P>
 bool tanhTiny(float x, float &result)
 {
     const long double t = 2.0L * static_cast<long double>(x);
     const long double p = t + t * t * (0.5L + t * (1.0L / 6));
     const long double e = 1.0L + p;
     // The rounding error of 1 + p, exactly: e - 1 is exact, and so is the
-    // difference, a multiple of p's last place below 2^-64.
+    // difference, a multiple of p's last place below half the grid's.
     const long double d = std::fabs((e - 1.0L) - p);
-    // Half the spacing of the grid is 2^-64 above 1, 2^-65 below it.
-    if (std::fabs(d - 0x1p-64L) <= 0x1p-72L || std::fabs(d - 0x1p-65L) <= 0x1p-72L)
+    // Half the spacing of the grid: 2^-64 above 1, 2^-65 below it (2^-53
+    // and 2^-54 under 53-bit precision).
+    constexpr long double kHalfAbove = P == Precision::Bits53 ? 0x1p-53L : 0x1p-64L;
+    if (std::fabs(d - kHalfAbove) <= 0x1p-72L || std::fabs(d - kHalfAbove / 2) <= 0x1p-72L)
         return false;
     const long double s = e + 1.0L;
     const long double q = 2.0L / s;
@@ -70,6 +80,7 @@ bool tanhTiny(float x, float &result)
 // at least a third of the larger (k = 64q + j = +-1 is the worst case). r is
 // within 2^-52 |r| of t - k ln2/64, and m/(m + 2) adds twice m's relative
 // error and two roundings.
+template <Precision P>
 Work tanhNear(float x)
 {
     using namespace plenvox::fast;
@@ -79,7 +90,7 @@ Work tanhNear(float x)
     constexpr double kInvLn2 = 0x1.71547652b82fep+6;    // 64/ln2
     const Work t = 2 * Work(x);
     int32_t k;
-    const Work kd = roundToInt(t * Work(kInvLn2), k);
+    const Work kd = roundToInt<P>(t * Work(kInvLn2), k);
     const Work r = (t - kd * Work(kLn2Hi)) - kd * Work(kLn2Lo);
     const TwoPart &f = exp2Fraction(k);
     const Work scale = Work(pow2(k >> 6));
@@ -146,6 +157,20 @@ Work artanhNear(float x)
     const double v = x;
     return Work(0.5) * (logPositive<Work>(1.0 + v) - logPositive<Work>(1.0 - v));
 }
+
+// atanh x for |x| < 1 under 53-bit precision, ln(q)/2 of the extended
+// evaluation's own q = (1 + x)/(1 - x): its three roundings to 53 bits are
+// those of doubles (and of Work's arithmetic on i386), so q is the same
+// here, and the C libraries' logl of it is one instruction after a
+// subtraction exact for it (measured the same under either precision). The
+// result is within 2^-49 of ln(q)/2.
+Work artanhOfQuotient(float x)
+{
+    using namespace plenvox::fast;
+    const double v = x;
+    const double q = (1.0 + v) / (1.0 - v);
+    return Work(0.5) * logPositive<Work>(q);
+}
 #endif
 
 } // namespace
@@ -159,20 +184,37 @@ PLENVOX_API float PLENVOX_CALL TanH(float x)
 #if PLENVOX_FAST_MATH
     using namespace plenvox::fast;
     const uint32_t ax = toBits(x) & 0x7FFFFFFFu;
-    if (ax <= 0x7F800000u && defaultSettings()) {
+    const Settings settings = ax <= 0x7F800000u ? callerSettings() : Settings::Other;
+    if (settings != Settings::Other) {
         float result;
         if (ax < 0x33800000u) {             // |x| < 2^-24
-            if (tanhTiny(x, result))
+            if (settings == Settings::Default ? tanhTiny<Precision::Bits64>(x, result)
+                                              : tanhTiny<Precision::Bits53>(x, result))
                 return result;
         } else if (ax <= 0x41180000u) {     // |x| <= 9.5
-            // The bound against the extended result R: y's own 2^-48.5 and
-            // 2^-64 of R's last rounding, relative, and the error of
-            // 1 - 2/(E + 1) in extended precision, absolute: E + 1 and the
-            // quotient rounded (2^-63 each at most) and E's own error (taken
-            // as below 2^-58 |E|, of which half counts), 2^-58.5 in all.
-            const Work y = tanhNear(x);
-            if (roundsOnce(y, magnitude(y) * Work(0x1p-45) + Work(0x1p-57), result))
-                return result;
+            if (settings == Settings::Default) {
+                // The bound against the extended result R: y's own 2^-48.5
+                // and 2^-64 of R's last rounding, relative, and the error of
+                // 1 - 2/(E + 1) in extended precision, absolute: E + 1 and
+                // the quotient rounded (2^-63 each at most) and E's own error
+                // (taken as below 2^-58 |E|, of which half counts), 2^-58.5
+                // in all.
+                const Work y = tanhNear<Precision::Bits64>(x);
+                if (roundsOnce(y, magnitude(y) * Work(0x1p-45) + Work(0x1p-57), result))
+                    return result;
+            } else {
+                // Under 53-bit precision: y's own 2^-48.5, relative, and the
+                // error of 2/(E + 1) against 2/(e^(2x) + 1) = 1 - tanh x, at
+                // most 2 (the last rounding, of 1 - 2/(E + 1), is the one
+                // roundsOnce takes): E + 1 and the quotient rounded (2^-53
+                // each) and E's own error, 2^-52.56 of it (f rounded to 53
+                // bits, 2^-54 of at most 1, becomes 2^-54.5 of 2^f; 1 + (2^f
+                // - 1) rounded, 2^-53; measured 2^-52.64 with MinGW-w64's
+                // expl, 2^-53 with glibc's): 2^-50.25 in all, 2^-49 taken.
+                const Work y = tanhNear<Precision::Bits53>(x);
+                if (roundsOnce(y, magnitude(y) * Work(0x1p-45) + Work(0x1p-49), result))
+                    return result;
+            }
         } else {
             // From 9.5 on, 2/(e^(2x) + 1) is below 1.2e-8 and the extended
             // result within that of +-1, where it rounds to (the infinities
@@ -194,7 +236,8 @@ PLENVOX_API float PLENVOX_CALL ArTanH(float x)
 #if PLENVOX_FAST_MATH
     using namespace plenvox::fast;
     const uint32_t ax = toBits(x) & 0x7FFFFFFFu;
-    if (ax < 0x3F800000u && defaultSettings()) {  // |x| < 1
+    const Settings settings = ax < 0x3F800000u ? callerSettings() : Settings::Other;  // |x| < 1
+    if (settings == Settings::Default) {
         float result;
         if (ax < 0x31800000u) {             // |x| < 2^-28
             if (artanhTiny(x, result))
@@ -204,6 +247,13 @@ PLENVOX_API float PLENVOX_CALL ArTanH(float x)
             if (roundsOnce(y, magnitude(y) * Work(0x1p-46) + Work(0x1p-60), result))
                 return result;
         }
+    } else if (settings == Settings::Precision53) {
+        // y's own 2^-49 and less than 2^-60 assumed of logl, relative (0
+        // gives 0 exactly, as ln 1 does in the extended evaluation).
+        const Work y = artanhOfQuotient(x);
+        float result;
+        if (roundsOnce(y, magnitude(y) * Work(0x1p-46), result))
+            return result;
     }
 #endif
     return artanhExtended(x);

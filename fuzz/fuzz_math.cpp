@@ -15,7 +15,9 @@
 
 namespace {
 
-void checkOne(float x)
+// roundTrip: also that dB undoes dB1 within the float's reach, which holds
+// for the evaluation at 64-bit precision.
+void checkOne(float x, bool roundTrip = true)
 {
     const bool nan = std::isnan(x);
 
@@ -51,7 +53,7 @@ void checkOne(float x)
     const float amplitude = dB1(x);
     if (!nan)
         FUZZ_CHECK(!std::isnan(amplitude) && amplitude <= 0.0f);
-    if (x >= -758.0f && x <= 770.0f) {
+    if (roundTrip && x >= -758.0f && x <= 770.0f) {
         const float back = dB(amplitude);
         const float ulp = std::nextafter(std::fabs(x), INFINITY) - std::fabs(x);
         FUZZ_CHECK(std::fabs(back - x) <= std::fmax(1e-6f, ulp));
@@ -146,6 +148,26 @@ void checkFloatToInt(const std::vector<float> &floats)
         FUZZ_CHECK(slots[i] == expectedSlot(floats[i]));
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The x87 unit at 53-bit precision for a scope, as Windows starts its
+// threads: the math exports have quick paths of their own there.
+class X87Precision53 {
+public:
+    X87Precision53()
+    {
+        __asm__ volatile("fnstcw %0" : "=m"(saved_));
+        const uint16_t control = static_cast<uint16_t>((saved_ & ~0x0300u) | 0x0200u);
+        __asm__ volatile("fldcw %0" : : "m"(control));
+    }
+    ~X87Precision53() { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
+    X87Precision53(const X87Precision53 &) = delete;
+    X87Precision53 &operator=(const X87Precision53 &) = delete;
+
+private:
+    uint16_t saved_;
+};
+#endif
+
 bool sameBits(const void *a, const void *b, size_t count)
 {
     return count == 0 || std::memcmp(a, b, count * 4) == 0;
@@ -190,6 +212,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (float x : floats)
         checkOne(x);
+#if defined(__x86_64__) || defined(__i386__)
+    {
+        const X87Precision53 precision;
+        for (float x : floats)
+            checkOne(x, false);
+    }
+#endif
     for (size_t i = 1; i < n; ++i) {
         // TanH rises with its argument: every step of the formula keeps order.
         const float x = floats[i - 1], y = floats[i];

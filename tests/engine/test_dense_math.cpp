@@ -1,7 +1,8 @@
 // The math exports against the plain extended evaluations that define them
 // (extended_reference.h), built here with the same compiler and C library:
 // one input in every 4096 of the 2^32, and the edges of each function and of
-// its quick paths (dense_math.h). Bits and flags must agree, NaNs included.
+// its quick paths (dense_math.h), under the default settings and under 53-bit
+// x87 precision. Bits and flags must agree, NaNs included.
 // Plenvox.dll has the same checks in windows_dense_math_tests.
 #include "Plenvox.h"
 #include "dense_math.h"
@@ -55,6 +56,41 @@ TEST(DenseMath, UnderOtherRoundingModes)
             expectSame(f, inputs);
         std::fesetround(FE_TONEAREST);
     }
+}
+
+// The x87 unit's control word for a scope: precision control set to 53
+// bits, as Windows starts a thread, the caller's word back after it.
+class X87Precision53 {
+public:
+    X87Precision53()
+    {
+        __asm__ volatile("fnstcw %0" : "=m"(saved_));
+        const uint16_t control = static_cast<uint16_t>((saved_ & ~0x0300u) | 0x0200u);
+        __asm__ volatile("fldcw %0" : : "m"(control));
+    }
+    ~X87Precision53() { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
+    X87Precision53(const X87Precision53 &) = delete;
+    X87Precision53 &operator=(const X87Precision53 &) = delete;
+
+private:
+    uint16_t saved_;
+};
+
+// Under 53-bit precision the extended evaluation rounds its steps to 53
+// bits and the exports have quick paths of their own for it: the same
+// sample, edges and table cases as under the default settings.
+TEST(DenseMath, Under53BitPrecision)
+{
+    std::vector<uint32_t> inputs = dense_math::oneInEvery(12);
+    const std::vector<uint32_t> edges = dense_math::commonEdges();
+    inputs.insert(inputs.end(), edges.begin(), edges.end());
+    const X87Precision53 precision;
+    for (Math f : kAll)
+        expectSame(f, inputs);
+    for (const auto &e : dense_math::kEdges)
+        expectSame(e.function, e.inputs);
+    for (const auto &c : math_table::kCases)
+        expectSame(c.function, {c.input});
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 // evaluation that defines it (extended_reference.h), on every core. Fails on
 // any difference in the result's bits or in the floating-point exception
 // flags raised: a flag the export raises and the extended evaluation does
-// not, and one the extended evaluation raises and the export does not.
+// not, and one the extended evaluation raises and the export does not. Every
+// input runs under the x87 unit's default 64-bit precision and again under
+// 53-bit precision, as Windows starts a thread, the extended evaluation
+// under the same setting.
 //
 //   math_exhaustive [--threads N] [--first HEX] [--count N] [--rounding MODE]
-//                   [--hard] [--no-flags] [FUNCTION...]
+//                   [--precision 64|53] [--hard] [--no-flags] [FUNCTION...]
 //
 // --rounding runs every call under another rounding mode (up, down, zero),
-// where the exports must follow the extended evaluation too. --hard lists
+// where the exports must follow the extended evaluation too. --precision
+// runs one precision only. --hard lists
 // besides the inputs whose extended results lie closest to a midpoint
 // between two floats: the hardest cases for any quicker evaluation, worth a
 // place among the sampled tests (it evaluates each input once more).
@@ -90,6 +94,7 @@ struct Shared {
     bool hardCases;
     bool flags;
     int rounding;
+    int precision;
     uint64_t first;
     uint64_t end;
     std::atomic<uint64_t> next;
@@ -115,11 +120,21 @@ void keepHard(std::vector<Hard> &hard, Hard h)
                 h);
 }
 
+// The x87 unit's precision control, 64 or 53 bits, in the calling thread.
+void setPrecision(int bits)
+{
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    control = static_cast<uint16_t>((control & ~0x0300u) | (bits == 53 ? 0x0200u : 0x0300u));
+    __asm__ volatile("fldcw %0" : : "m"(control));
+}
+
 void work(Shared &s)
 {
     std::vector<Hard> hard;
     const Function &fn = *s.function;
     std::fesetround(s.rounding);    // each thread has its own settings
+    setPrecision(s.precision);
     for (;;) {
         const uint64_t from = s.next.fetch_add(kChunk);
         if (from >= s.end)
@@ -165,12 +180,13 @@ void work(Shared &s)
 }
 
 bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count, int rounding,
-           bool hardCases, bool flags)
+           int precision, bool hardCases, bool flags)
 {
     Shared s;
     s.function = &fn;
     s.flags = flags;
     s.rounding = rounding;
+    s.precision = precision;
     s.hardCases = hardCases;
     s.first = first;
     s.end = first + count;
@@ -185,7 +201,7 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
         const auto now = std::chrono::steady_clock::now();
         if (now - lastReport >= std::chrono::seconds(10)) {
             lastReport = now;
-            std::printf("%s: %5.1f %% after %.0f s, %llu differences\n", fn.name,
+            std::printf("%s, %d-bit: %5.1f %% after %.0f s, %llu differences\n", fn.name, precision,
                         100.0 * static_cast<double>(s.done.load()) / static_cast<double>(count),
                         std::chrono::duration<double>(now - start).count(),
                         static_cast<unsigned long long>(s.differences.load()));
@@ -196,8 +212,8 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
         t.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("%s: %llu inputs in %.1f s, %llu differences in bits, ", fn.name,
-                static_cast<unsigned long long>(count), seconds,
+    std::printf("%s, %d-bit precision: %llu inputs in %.1f s, %llu differences in bits, ", fn.name,
+                precision, static_cast<unsigned long long>(count), seconds,
                 static_cast<unsigned long long>(s.differences.load()));
     if (flags)
         std::printf("%llu with flags beyond the extended evaluation's, %llu without some of "
@@ -226,7 +242,7 @@ bool check(const Function &fn, unsigned threads, uint64_t first, uint64_t count,
 int usage()
 {
     std::fprintf(stderr, "usage: math_exhaustive [--threads N] [--first HEX] [--count N] "
-                         "[--rounding up|down|zero] [--hard] [--no-flags] "
+                         "[--rounding up|down|zero] [--precision 64|53] [--hard] [--no-flags] "
                          "[dB] [dB1] [TanH] [ArTanH]\n");
     return 2;
 }
@@ -240,6 +256,7 @@ int main(int argc, char **argv)
     uint64_t count = uint64_t{1} << 32;
     int rounding = FE_TONEAREST;
     const char *roundingName = "to nearest";
+    std::vector<int> precisions = {64, 53};
     bool hardCases = false;
     bool flags = true;
     std::vector<const Function *> chosen;
@@ -260,6 +277,14 @@ int main(int argc, char **argv)
                 rounding = FE_DOWNWARD;
             else if (m == "zero")
                 rounding = FE_TOWARDZERO;
+            else
+                return usage();
+        } else if (a == "--precision" && i + 1 < argc) {
+            const std::string bits = argv[++i];
+            if (bits == "64")
+                precisions = {64};
+            else if (bits == "53")
+                precisions = {53};
             else
                 return usage();
         } else if (a == "--hard") {
@@ -287,7 +312,8 @@ int main(int argc, char **argv)
                 static_cast<unsigned long long>(first + count - 1), roundingName);
     bool ok = true;
     for (const Function *fn : chosen)
-        ok = check(*fn, threads, first, count, rounding, hardCases, flags) && ok;
+        for (int precision : precisions)
+            ok = check(*fn, threads, first, count, rounding, precision, hardCases, flags) && ok;
     std::printf(ok ? "no differences\n" : "DIFFERENCES FOUND\n");
     return ok ? 0 : 1;
 }

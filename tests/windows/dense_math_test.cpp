@@ -57,6 +57,8 @@ TEST(DenseMath, UnderTheCallersSettings)
     std::vector<uint32_t> inputs = dense_math::commonEdges();
     const std::vector<uint32_t> sample = dense_math::oneInEvery(16);
     inputs.insert(inputs.end(), sample.begin(), sample.end());
+    for (const auto &e : dense_math::kEdges)
+        inputs.insert(inputs.end(), e.inputs.begin(), e.inputs.end());
     struct Setting {
         const char *name;
         unsigned control;
@@ -76,6 +78,21 @@ TEST(DenseMath, UnderTheCallersSettings)
             expectSame(f, inputs);
         _controlfp(saved, _MCW_RC | _MCW_PC);
     }
+}
+
+// 53-bit precision, where most Windows programs call the math, has quick
+// paths of its own: there the sample is as dense as under the default
+// settings, with the table's inputs, the hardest cases among them.
+TEST(DenseMath, Under53BitPrecisionDensely)
+{
+    const std::vector<uint32_t> inputs = dense_math::oneInEvery(12);
+    const unsigned saved = _controlfp(0, 0);
+    _controlfp(_PC_53, _MCW_PC);
+    for (Math f : kAll)
+        expectSame(f, inputs);
+    for (const auto &c : math_table::kCases)
+        expectSame(c.function, {c.input});
+    _controlfp(saved, _MCW_PC);
 }
 
 } // namespace
