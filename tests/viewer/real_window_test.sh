@@ -144,11 +144,17 @@ stop "$app_pid"
 start_window_manager
 start_app
 settle
-frame_geometry
+# The window places itself again once openbox has told it its frame, which
+# on a busy machine may come a moment after the window shows.
+for _ in $(seq 50); do
+  frame_geometry
+  want_x=$(( (1024 - FRAME_WIDTH) / 2 ))
+  want_y=$(( (768 - FRAME_HEIGHT) / 2 ))
+  [ "$FRAME_X" = "$want_x" ] && [ "$FRAME_Y" = "$want_y" ] && break
+  sleep 0.1
+done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$FRAME_HEIGHT" -gt "$HEIGHT" ] || fail "openbox gave the window no frame"
-want_x=$(( (1024 - FRAME_WIDTH) / 2 ))
-want_y=$(( (768 - FRAME_HEIGHT) / 2 ))
 [ "$FRAME_X" = "$want_x" ] && [ "$FRAME_Y" = "$want_y" ] \
   || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y, not centred at $want_x, $want_y"
 # The window asks for a close button only (Motif hints: flags, functions,
@@ -179,9 +185,17 @@ start_xvfb "$work" 1280x1024
 start_window_manager
 start_app QT_SCALE_FACTOR=2
 settle
-frame_geometry
-[ "$FRAME_X" -ge 0 ] && [ "$FRAME_X" -le 1 ] && [ "$FRAME_Y" -ge 0 ] \
-  && [ $(( FRAME_Y + FRAME_HEIGHT )) -le 1024 ] \
+# As above, the placement once the frame is known may come a moment later.
+within_screen() {
+  [ "$FRAME_X" -ge 0 ] && [ "$FRAME_X" -le 1 ] && [ "$FRAME_Y" -ge 0 ] \
+    && [ $(( FRAME_Y + FRAME_HEIGHT )) -le 1024 ]
+}
+for _ in $(seq 50); do
+  frame_geometry
+  within_screen && break
+  sleep 0.1
+done
+within_screen \
   || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y is not within the 1280 x 1024 screen from its left edge"
 expect_plot checked 2
 stop "$app_pid"
