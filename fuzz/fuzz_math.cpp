@@ -6,6 +6,7 @@
 #include "check.h"
 #include "convert_paths.h"
 #include "reference.h"
+#include "x87_precision.h"
 
 #include <bit>
 #include <cmath>
@@ -149,23 +150,7 @@ void checkFloatToInt(const std::vector<float> &floats)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The x87 unit at 53-bit precision for a scope, as Windows starts its
-// threads: the math exports have quick paths of their own there.
-class X87Precision53 {
-public:
-    X87Precision53()
-    {
-        __asm__ volatile("fnstcw %0" : "=m"(saved_));
-        const uint16_t control = static_cast<uint16_t>((saved_ & ~0x0300u) | 0x0200u);
-        __asm__ volatile("fldcw %0" : : "m"(control));
-    }
-    ~X87Precision53() { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
-    X87Precision53(const X87Precision53 &) = delete;
-    X87Precision53 &operator=(const X87Precision53 &) = delete;
-
-private:
-    uint16_t saved_;
-};
+using testsupport::X87Precision53;
 #endif
 
 bool sameBits(const void *a, const void *b, size_t count)

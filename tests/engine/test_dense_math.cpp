@@ -6,6 +6,7 @@
 // Plenvox.dll has the same checks in windows_dense_math_tests.
 #include "Plenvox.h"
 #include "dense_math.h"
+#include "x87_precision.h"
 
 #include <gtest/gtest.h>
 
@@ -58,23 +59,7 @@ TEST(DenseMath, UnderOtherRoundingModes)
     }
 }
 
-// The x87 unit's control word for a scope: precision control set to 53
-// bits, as Windows starts a thread, the caller's word back after it.
-class X87Precision53 {
-public:
-    X87Precision53()
-    {
-        __asm__ volatile("fnstcw %0" : "=m"(saved_));
-        const uint16_t control = static_cast<uint16_t>((saved_ & ~0x0300u) | 0x0200u);
-        __asm__ volatile("fldcw %0" : : "m"(control));
-    }
-    ~X87Precision53() { __asm__ volatile("fldcw %0" : : "m"(saved_)); }
-    X87Precision53(const X87Precision53 &) = delete;
-    X87Precision53 &operator=(const X87Precision53 &) = delete;
-
-private:
-    uint16_t saved_;
-};
+using testsupport::X87Precision53;
 
 // Under 53-bit precision the extended evaluation rounds its steps to 53
 // bits and the exports have quick paths of their own for it: the same
