@@ -14,6 +14,11 @@ check=$2
 keep=$3
 keep_scale2=$4
 
+# How many times a step that waits for the window polls it, a tenth of a
+# second apart: on a busy machine of two cores painting and placement can
+# take several seconds.
+polls=150
+
 fail() { printf 'real_window_test: %s\n' "$*" >&2; exit 1; }
 
 for tool in Xvfb xdotool import openbox xwininfo; do
@@ -95,7 +100,7 @@ take_shot() { import -silent -window "$window" "png:$shot"; }
 # clicks, a little after the event.
 expect_plot() {
   local _
-  for _ in $(seq 50); do
+  for _ in $(seq "$polls"); do
     take_shot
     QT_QPA_PLATFORM=offscreen "$check" "$shot" "$1" linear "${2:-1}" 2>"$work/check.log" && return 0
     sleep 0.1
@@ -110,7 +115,7 @@ check_box() { import -silent -window "$window" -crop 7x7+516+397 rgb:- | md5sum;
 # Waits until two screenshots in a row are the same: the window has painted.
 settle() {
   local last= now _
-  for _ in $(seq 50); do
+  for _ in $(seq "$polls"); do
     now=$(import -silent -window "$window" rgb:- | md5sum)
     [ "$now" = "$last" ] && return 0
     last=$now
@@ -128,7 +133,7 @@ cp "$shot" "$keep"
 
 box_before=$(check_box)
 xdotool key alt+a
-for _ in $(seq 50); do
+for _ in $(seq "$polls"); do
   [ "$(check_box)" != "$box_before" ] && break
   sleep 0.1
 done
@@ -146,7 +151,7 @@ start_app
 settle
 # The window places itself again once openbox has told it its frame, which
 # on a busy machine may come a moment after the window shows.
-for _ in $(seq 50); do
+for _ in $(seq "$polls"); do
   frame_geometry
   want_x=$(( (1024 - FRAME_WIDTH) / 2 ))
   want_y=$(( (768 - FRAME_HEIGHT) / 2 ))
@@ -168,7 +173,7 @@ actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 # Qt may set the icon a moment after the window shows, on a busy machine.
 # (Here and below the output is read whole before grep -q looks at it: under
 # pipefail, a grep that stops early would fail the pipe by SIGPIPE.)
-for _ in $(seq 50); do
+for _ in $(seq "$polls"); do
   grep -q 'Icon (' <<<"$(xprop -id "$window" _NET_WM_ICON)" && break
   sleep 0.1
 done
@@ -190,7 +195,7 @@ within_screen() {
   [ "$FRAME_X" -ge 0 ] && [ "$FRAME_X" -le 1 ] && [ "$FRAME_Y" -ge 0 ] \
     && [ $(( FRAME_Y + FRAME_HEIGHT )) -le 1024 ]
 }
-for _ in $(seq 50); do
+for _ in $(seq "$polls"); do
   frame_geometry
   within_screen && break
   sleep 0.1

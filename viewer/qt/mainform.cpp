@@ -384,27 +384,29 @@ void TMainForm::keyReleaseEvent(QKeyEvent *event)
 void TMainForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (frameGeometry() == geometry())
-        return;                 // no frame known yet
-    // Placed again once the frame is known, and again, a few rounds at most,
-    // while a window manager's own placement of the new window (some take a
-    // program's position of 0, 0 for none) leaves it partly off the screen.
+    const QRect frame = frameGeometry();
+    // No frame known yet (a window manager may also report an empty one for
+    // a moment), or placed for good.
+    if (frame == geometry() || !frame.contains(geometry()) || m_placementRounds == 0)
+        return;
+    // Placed again once the frame is known, even where it seems in place
+    // (the request made before counted no frame, and a platform may have
+    // applied it as the client area's position), then again, a few rounds at
+    // most, until the frame stands where it was asked to: a window manager's
+    // own placement of a new window (some take a program's position of 0, 0
+    // for none), or a request it read before the program's hints told it that
+    // the position is the frame's, can leave it elsewhere. From then on every
+    // move is the user's.
+    const bool inPlace = frame.topLeft() == placement();
     if (!m_framePlaced) {
         m_framePlaced = true;
         placeOnScreen();
-    } else if (m_placementRounds > 0 && !onScreen()) {
+    } else if (!inPlace) {
         --m_placementRounds;
         placeOnScreen();
     }
-}
-
-bool TMainForm::onScreen() const
-{
-    const QRect available = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    return frame.left() >= available.left() && frame.top() >= available.top()
-           && (frame.right() <= available.right() || frame.left() == available.left())
-           && (frame.bottom() <= available.bottom() || frame.top() == available.top());
+    if (inPlace)
+        m_placementRounds = 0;
 }
 
 QPoint TMainForm::placement() const

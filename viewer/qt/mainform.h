@@ -94,9 +94,6 @@ private:
     // at the area's top left where it does not fit.
     void placeOnScreen();
     QPoint placement() const;
-    // Whether the frame lies in the screen's available area, or starts at its
-    // top left where it does not fit.
-    bool onScreen() const;
 
     std::unique_ptr<Ui::TMainForm> m_ui;
     // BoostFactor and LimitFactor. The auto-limit state is not kept here:
@@ -111,7 +108,8 @@ private:
     // The items of DStRadioGroup; their ids are the display styles.
     QButtonGroup *m_styleButtons = nullptr;
     // Whether the window has been placed with its frame known, and how often
-    // it may still be placed again while it stands partly off the screen.
+    // it may still be placed again while the frame is not where it was asked
+    // to be; 0 once it is.
     bool m_framePlaced = false;
     int m_placementRounds = 3;
 };
