@@ -5,7 +5,9 @@
 // - Float2IntBlock: x * 2^31 truncated towards zero, saturated at the slot
 //   range, 0 for NaN; the flags exactly inexact when some input in range has
 //   a fraction in its product, and none otherwise: never invalid or
-//   overflow, whatever the input;
+//   overflow, whatever the input (besides, where the C library reports it,
+//   as MinGW's does, the denormal-operand flag exactly when some input is
+//   denormal);
 // - Int2FloatBlock: v / 2^31 rounded to nearest; the flags exactly inexact
 //   when some input has more significant bits than a float holds.
 // Blocks of odd length and offset, so that every wide step and every tail
@@ -60,6 +62,18 @@ bool hasFraction(uint32_t bits)
     return std::max(exponent, 1u) + static_cast<uint32_t>(std::countr_zero(significand)) < 119;
 }
 
+// The flags x * 2^31 raises: inexact where it has a fraction, and the
+// denormal-operand flag for a denormal x where fetestexcept reports that flag.
+int slotFlags(uint32_t bits)
+{
+    int flags = hasFraction(bits) ? FE_INEXACT : 0;
+#if defined(FE_DENORMAL)
+    if ((bits & 0x7F800000u) == 0 && (bits & 0x7FFFFFu) != 0)
+        flags |= FE_DENORMAL;
+#endif
+    return flags;
+}
+
 // v / 2^31 exact in a double, rounded once to a float.
 uint32_t sampleOf(uint32_t bits)
 {
@@ -67,12 +81,14 @@ uint32_t sampleOf(uint32_t bits)
     return std::bit_cast<uint32_t>(static_cast<float>(v * 0x1p-31));
 }
 
-// Whether |v| spans more than a float's 24 significant bits.
-bool rounds(uint32_t bits)
+// Inexact where |v| spans more than a float's 24 significant bits.
+int sampleFlags(uint32_t bits)
 {
     const uint32_t magnitude = static_cast<int32_t>(bits) < 0 ? 0u - bits : bits;
     return magnitude != 0 &&
-           32 - std::countl_zero(magnitude) - std::countr_zero(magnitude) > 24;
+                   32 - std::countl_zero(magnitude) - std::countr_zero(magnitude) > 24
+               ? FE_INEXACT
+               : 0;
 }
 
 constexpr uint64_t kInputs = uint64_t{1} << 32;
@@ -85,7 +101,7 @@ using Conversion = void (*)(const In *src, Out *dest, size_t count);
 // difference in the bits or the flags.
 template <class In, class Out>
 bool exhaust(const char *function, const std::string &form, Conversion<In, Out> convert,
-             uint32_t (*expected)(uint32_t), bool (*inexact)(uint32_t))
+             uint32_t (*expected)(uint32_t), int (*flagsOf)(uint32_t))
 {
     static_assert(sizeof(In) == 4 && sizeof(Out) == 4);
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
@@ -102,13 +118,12 @@ bool exhaust(const char *function, const std::string &form, Conversion<In, Out> 
                 const auto n =
                     static_cast<uint32_t>(std::min<uint64_t>(kBlock, kInputs - first));
                 // Starting one item in, so that the block is not aligned.
-                bool anyInexact = false;
+                int expectedFlags = 0;
                 for (uint32_t i = 0; i < n; ++i) {
                     const uint32_t b = static_cast<uint32_t>(first + i);
                     std::memcpy(&in[i + 1], &b, 4);
-                    anyInexact = anyInexact || inexact(b);
+                    expectedFlags |= flagsOf(b);
                 }
-                const int expectedFlags = anyInexact ? FE_INEXACT : 0;
                 std::feclearexcept(FE_ALL_EXCEPT);
                 convert(in.data() + 1, out.data() + 1, n);
                 const int blockFlags = std::fetestexcept(FE_ALL_EXCEPT);
@@ -153,8 +168,8 @@ int main()
     const std::vector<testsupport::ConversionForm> forms = testsupport::conversionForms();
     bool ok = true;
     for (const testsupport::ConversionForm &f : forms)
-        ok = exhaust("Float2IntBlock", f.name, f.float2Int, slotOf, hasFraction) && ok;
+        ok = exhaust("Float2IntBlock", f.name, f.float2Int, slotOf, slotFlags) && ok;
     for (const testsupport::ConversionForm &f : forms)
-        ok = exhaust("Int2FloatBlock", f.name, f.int2Float, sampleOf, rounds) && ok;
+        ok = exhaust("Int2FloatBlock", f.name, f.int2Float, sampleOf, sampleFlags) && ok;
     return ok ? 0 : 1;
 }

@@ -5,12 +5,14 @@
 // agree, NaNs included.
 #include "Plenvox.h"
 #include "dense_math.h"
+#include "x87_precision.h"
 
 #include <gtest/gtest.h>
 
 #include <float.h>
 
 #include <bit>
+#include <cfenv>
 #include <cstdint>
 #include <vector>
 
@@ -49,9 +51,22 @@ TEST(DenseMath, Edges)
         expectSame(c.function, {c.input});
 }
 
+// The x87 unit's control word, which the extended evaluations in the DLL
+// and in this test follow.
+uint16_t x87Control()
+{
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
 // Under settings other than the default ones the exports compute as the
-// extended evaluation does under the same settings: each rounding mode, and
-// the 53-bit precision that programs built by other compilers run with.
+// extended evaluation does under the same settings: each rounding mode, set
+// as a host built by Microsoft's compiler sets it (_controlfp: both units on
+// x86, the SSE unit alone on x64) and as one built by MinGW does (fesetround:
+// both units), and the 53-bit precision that Windows starts a thread with.
+// _controlfp sets no precision on x64, so the precision is set in the x87
+// unit itself, as a host's thread finds it.
 TEST(DenseMath, UnderTheCallersSettings)
 {
     std::vector<uint32_t> inputs = dense_math::commonEdges();
@@ -59,25 +74,39 @@ TEST(DenseMath, UnderTheCallersSettings)
     inputs.insert(inputs.end(), sample.begin(), sample.end());
     for (const auto &e : dense_math::kEdges)
         inputs.insert(inputs.end(), e.inputs.begin(), e.inputs.end());
-    struct Setting {
+    struct Rounding {
         const char *name;
-        unsigned control;
-        unsigned mask;
+        unsigned control;    // for _controlfp
+        int mode;            // for fesetround
+        uint16_t x87;        // the x87 unit's rounding control for it
     };
-    const Setting settings[] = {
-        {"rounding up", _RC_UP, _MCW_RC},
-        {"rounding down", _RC_DOWN, _MCW_RC},
-        {"rounding toward zero", _RC_CHOP, _MCW_RC},
-        {"53-bit precision", _PC_53, _MCW_PC},
+    const Rounding roundings[] = {
+        {"rounding up", _RC_UP, FE_UPWARD, 0x0800},
+        {"rounding down", _RC_DOWN, FE_DOWNWARD, 0x0400},
+        {"rounding toward zero", _RC_CHOP, FE_TOWARDZERO, 0x0C00},
     };
     const unsigned saved = _controlfp(0, 0);
-    for (const Setting &s : settings) {
-        SCOPED_TRACE(s.name);
-        _controlfp(s.control, s.mask);
+    for (const Rounding &r : roundings) {
+        SCOPED_TRACE(r.name);
+        {
+            SCOPED_TRACE("_controlfp");
+            _controlfp(r.control, _MCW_RC);
+            for (Math f : kAll)
+                expectSame(f, inputs);
+            _controlfp(saved, _MCW_RC);
+        }
+        SCOPED_TRACE("fesetround");
+        ASSERT_EQ(std::fesetround(r.mode), 0);
+        EXPECT_EQ(x87Control() & 0x0C00, r.x87);
         for (Math f : kAll)
             expectSame(f, inputs);
-        _controlfp(saved, _MCW_RC | _MCW_PC);
+        std::fesetround(FE_TONEAREST);
     }
+    SCOPED_TRACE("53-bit precision");
+    const testsupport::X87Precision53 precision;
+    ASSERT_EQ(x87Control() & 0x0300, 0x0200);
+    for (Math f : kAll)
+        expectSame(f, inputs);
 }
 
 // 53-bit precision, where most Windows programs call the math, has quick
@@ -86,13 +115,11 @@ TEST(DenseMath, UnderTheCallersSettings)
 TEST(DenseMath, Under53BitPrecisionDensely)
 {
     const std::vector<uint32_t> inputs = dense_math::oneInEvery(12);
-    const unsigned saved = _controlfp(0, 0);
-    _controlfp(_PC_53, _MCW_PC);
+    const testsupport::X87Precision53 precision;
     for (Math f : kAll)
         expectSame(f, inputs);
     for (const auto &c : math_table::kCases)
         expectSame(c.function, {c.input});
-    _controlfp(saved, _MCW_PC);
 }
 
 } // namespace
