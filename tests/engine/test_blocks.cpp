@@ -1,5 +1,6 @@
 // Sample block transfers between files and blocks.
 #include "Plenvox.h"
+#include "child.h"
 #include "scratch_dir.h"
 #include "wave_bytes.h"
 
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -279,38 +279,6 @@ TEST_F(Blocks, LargeWritesMatchItemByItemWrites)
     }
 }
 
-// In a child limited to `limit` bytes per file, writes `count` slots of the
-// layout; the result comes back through a pipe.
-uint32_t writeUnderFileSizeLimit(const std::string &p, rlim_t limit, uint32_t count,
-                                 uint16_t blockAlign, uint16_t bits)
-{
-    int ends[2];
-    if (pipe(ends) != 0)
-        return UINT32_MAX;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit cap = {limit, limit};
-        setrlimit(RLIMIT_FSIZE, &cap);
-        const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
-        const std::vector<int32_t> slots(count, 0x11223344);
-        const WaveHeader header = pcmHeader(1, blockAlign, bits);
-        const uint32_t written = WriteIntBlock(h, slots.data(), count, &header);
-        if (write(ends[1], &written, sizeof written) != sizeof written)
-            _exit(1);
-        _exit(0);
-    }
-    close(ends[1]);
-    uint32_t written = UINT32_MAX;
-    if (read(ends[0], &written, sizeof written) != sizeof written)
-        written = UINT32_MAX;
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return written;
-}
-
 TEST_F(Blocks, AFailedWriteCountsTheItemsInTheFileWhole)
 {
     const struct {
@@ -326,10 +294,20 @@ TEST_F(Blocks, AFailedWriteCountsTheItemsInTheFileWhole)
     };
     for (const auto &c : cases) {
         const std::string p = dir.file("limited.raw");
-        const uint32_t written = writeUnderFileSizeLimit(p, c.limit, c.count, c.blockAlign, c.bits);
-        const size_t size = readAll(p).size();
-        EXPECT_EQ(size, c.limit);
-        EXPECT_EQ(written, size / c.blockAlign) << "limit " << c.limit;
+        // In a child, whose file size limit ends with it.
+        EXPECT_TRUE(child::inChild([&](child::Failures &f) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit cap = {c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &cap);
+            const PlenvoxHandle h = CreateSampleFile(p.c_str(), 1);
+            const std::vector<int32_t> slots(c.count, 0x11223344);
+            const WaveHeader header = pcmHeader(1, c.blockAlign, c.bits);
+            const uint32_t written = WriteIntBlock(h, slots.data(), c.count, &header);
+            close(h);
+            const size_t size = readAll(p).size();
+            CHILD_CHECK(f, size == c.limit);
+            CHILD_CHECK(f, written == size / c.blockAlign);
+        })) << "limit " << c.limit;
     }
 }
 

@@ -18,7 +18,6 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -478,31 +477,16 @@ TEST_F(Guest, WritesToTheTerminalNeverStopABackgroundJob)
         CHILD_CHECK(f, tcsetattr(terminal, TCSANOW, &settings) == 0);
         signal(SIGTTOU, SIG_DFL);
 
-        const pid_t job = fork();
-        if (job == 0) {
+        Background job([&](Failures &jf) {
             setpgid(0, 0);               // a background process group
             dup2(terminal, STDOUT_FILENO);
             const PlenvoxHandle in = OpenSampleFile(readable.c_str());
             WaveHeader w = pcmHeader(1, 2, 16);
-            const bool refused = WriteWaveHeader(in, &w, 1) == 0;   // the line goes out
+            CHILD_CHECK(jf, WriteWaveHeader(in, &w, 1) == 0);   // the line goes out
             const float sample[1] = {0.25f};
-            const bool written = WriteFloatBlock(terminal, sample, 1) == 1;
-            _exit(refused && written ? 0 : 1);
-        }
-        int status = 0;
-        pid_t done = 0;
-        for (int i = 0; i < 1000 && done == 0; ++i) {
-            done = waitpid(job, &status, WNOHANG | WUNTRACED);
-            if (done == 0)
-                sleepMilliseconds(10);
-        }
-        CHILD_CHECK(f, done == job);
-        CHILD_CHECK(f, !WIFSTOPPED(status));
-        CHILD_CHECK(f, WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        if (done != job || WIFSTOPPED(status)) {
-            kill(job, SIGKILL);
-            waitpid(job, &status, 0);
-        }
+            CHILD_CHECK(jf, WriteFloatBlock(terminal, sample, 1) == 1);
+        });
+        CHILD_CHECK(f, job.wait());
         // What reached the terminal: the line, then the sample's bytes.
         char seen[256] = {};
         fcntl(master, F_SETFL, O_NONBLOCK);

@@ -1,6 +1,7 @@
 // Reading and writing the RIFF WAVE header.
 #include "Plenvox.h"
 #include "captured_output.h"
+#include "child.h"
 #include "scratch_dir.h"
 #include "wave_bytes.h"
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <random>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -430,46 +430,33 @@ TEST_F(WaveHeaderFiles, AReadHandleGivesOneErrorLineAndKeepsTheFile)
     EXPECT_EQ(readAll(p), content);
 }
 
-// In a child: WriteWaveHeader fails with standard output set up by `prepare`,
-// and the child reports through its exit status whether it got 0 and kept
-// its signal state.
+// In a child: WriteWaveHeader fails with standard output set up by
+// `prepare`, giving 0 and keeping the child's signal state.
 template <typename Prepare>
 void expectFailureSurvives(const std::string &readable, Prepare prepare)
 {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    EXPECT_TRUE(child::inChild([&](child::Failures &f) {
         signal(SIGPIPE, SIG_DFL);
         const PlenvoxHandle h = OpenSampleFile(readable.c_str());
-        prepare();
+        prepare(f);
         sigset_t maskBefore, maskAfter, pending;
         pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
         WaveHeader record = pcmHeader(1, 2, 16);
         const uint32_t result = WriteWaveHeader(h, &record, 10);
         pthread_sigmask(SIG_SETMASK, nullptr, &maskAfter);
         sigpending(&pending);
-        int code = 0;
-        if (result != 0)
-            code |= 1;
-        if (sigismember(&maskAfter, SIGPIPE) != sigismember(&maskBefore, SIGPIPE))
-            code |= 2;
-        if (sigismember(&pending, SIGPIPE))
-            code |= 4;
-        _exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        CHILD_CHECK(f, result == 0);
+        CHILD_CHECK(f, sigismember(&maskAfter, SIGPIPE) == sigismember(&maskBefore, SIGPIPE));
+        CHILD_CHECK(f, !sigismember(&pending, SIGPIPE));
+    }));
 }
 
 TEST_F(WaveHeaderFiles, AClosedPipeOnStandardOutputDoesNotEndTheProcess)
 {
     const std::string p = dir.writeFile("in.wav", Bytes(44, 0));
-    expectFailureSurvives(p, [] {
+    expectFailureSurvives(p, [](child::Failures &f) {
         int ends[2];
-        if (pipe(ends) != 0)
-            _exit(10);
+        CHILD_CHECK(f, pipe(ends) == 0);
         close(ends[0]);
         dup2(ends[1], STDOUT_FILENO);
         close(ends[1]);
@@ -479,7 +466,7 @@ TEST_F(WaveHeaderFiles, AClosedPipeOnStandardOutputDoesNotEndTheProcess)
 TEST_F(WaveHeaderFiles, AClosedStandardOutputDoesNotEndTheProcess)
 {
     const std::string p = dir.writeFile("in.wav", Bytes(44, 0));
-    expectFailureSurvives(p, [] { close(STDOUT_FILENO); });
+    expectFailureSurvives(p, [](child::Failures &) { close(STDOUT_FILENO); });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +34,11 @@ private:
 #define CHILD_CHECK(f, cond) (f).check((cond), std::string(#cond) + " (line " + std::to_string(__LINE__) + ")")
 
 // A body running in a forked child while the test goes on. The child
-// passes when it ends normally with no failure; a signal, a sanitizer's exit
-// or a failure fails the test. wait() collects it, or the destructor does.
+// passes when it ends normally with no failure; a signal, a stop, a
+// sanitizer's exit or a failure fails the test. wait() collects it, or the
+// destructor does. The child never blocks on its report, which the pipe
+// holds up to its size (64 KiB), so that wait() can learn whether the child
+// stopped before reading: a stopped child would never close the pipe.
 class Background {
 public:
     explicit Background(const std::function<void(Failures &)> &body)
@@ -58,6 +62,7 @@ public:
             Failures f;
             body(f);
             const std::string &t = f.text();
+            fcntl(channel[1], F_SETFL, O_NONBLOCK);
             size_t done = 0;
             while (done < t.size()) {
                 const ssize_t n = write(channel[1], t.data() + done, t.size() - done);
@@ -81,6 +86,16 @@ public:
         if (pid_ <= 0)
             return start_.empty() ? ::testing::AssertionSuccess()
                                   : ::testing::AssertionFailure() << start_;
+        int status = 0;
+        while (waitpid(pid_, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+        const bool stopped = WIFSTOPPED(status);
+        if (stopped) {
+            kill(pid_, SIGKILL);
+            while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        pid_ = 0;
         std::string report;
         char buf[512];
         ssize_t n;
@@ -88,10 +103,10 @@ public:
             if (n > 0)
                 report.append(buf, static_cast<size_t>(n));
         close(report_);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = 0;
+        if (stopped)
+            return ::testing::AssertionFailure()
+                   << "child stopped by signal " << WSTOPSIG(status) << " ("
+                   << strsignal(WSTOPSIG(status)) << ")\n" << report;
         if (WIFSIGNALED(status))
             return ::testing::AssertionFailure()
                    << "child ended by signal " << WTERMSIG(status) << " ("
