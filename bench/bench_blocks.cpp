@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -500,13 +501,9 @@ void writeMatrixInput(FileSystem fs, Kind k)
         testsupport::completed(kindRecord(k), kMatrixItems * uint32_t{bytes}));
     for (uint32_t i = 0; i < kMatrixItems; ++i) {
         const double v = 0.9 * std::sin(0.001 * i);
-        uint32_t item;
-        if (isFloat(k)) {
-            const float f = static_cast<float>(v);
-            std::memcpy(&item, &f, 4);
-        } else {
-            item = static_cast<uint32_t>(static_cast<int32_t>(v * (bytes == 2 ? 32767.0 : 8388607.0)));
-        }
+        const uint32_t item =
+            isFloat(k) ? std::bit_cast<uint32_t>(static_cast<float>(v))
+                       : static_cast<uint32_t>(static_cast<int32_t>(v * (bytes == 2 ? 32767.0 : 8388607.0)));
         for (unsigned b = 0; b < bytes; ++b)
             file.push_back(static_cast<uint8_t>(item >> (8 * b)));
     }

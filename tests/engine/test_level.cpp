@@ -2,18 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace {
-
-uint32_t bits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 
 const float kMaxFloat = std::numeric_limits<float>::max();
 const float kDenormMin = std::numeric_limits<float>::denorm_min();
@@ -56,7 +49,7 @@ TEST(dB, Table)
 TEST(dB, ZeroIsNotALowerLimit)
 {
     EXPECT_LT(dB(1.0e-13f), dB(0.0f));
-    EXPECT_EQ(bits(dB(0.0f)), bits(-256.0f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(dB(0.0f)), std::bit_cast<uint32_t>(-256.0f));
 }
 
 TEST(dB1, Table)
@@ -68,7 +61,7 @@ TEST(dB1, Table)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(bits(dB1(c.in)), bits(c.out));
+        EXPECT_EQ(std::bit_cast<uint32_t>(dB1(c.in)), std::bit_cast<uint32_t>(c.out));
     }
 }
 
@@ -85,7 +78,7 @@ TEST(dB1, OverflowAndUnderflowEdges)
     EXPECT_LT(denormal, 0.0f);
 
     const float negZero = dB1(-903.1f);
-    EXPECT_EQ(bits(negZero), bits(-0.0f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(negZero), std::bit_cast<uint32_t>(-0.0f));
 }
 
 TEST(dB1, IsNeverPositive)

@@ -17,13 +17,6 @@
 
 namespace {
 
-uint32_t bits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 const float kInf = std::numeric_limits<float>::infinity();
 
 struct FloatCase {
@@ -41,7 +34,7 @@ TEST(TanH, Table)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(bits(TanH(c.in)), bits(c.out));
+        EXPECT_EQ(std::bit_cast<uint32_t>(TanH(c.in)), std::bit_cast<uint32_t>(c.out));
     }
 }
 
@@ -66,7 +59,7 @@ TEST(ArTanH, Table)
         if (c.in == belowOne)
             EXPECT_FLOAT_EQ(ArTanH(c.in), c.out);
         else
-            EXPECT_EQ(bits(ArTanH(c.in)), bits(c.out));
+            EXPECT_EQ(std::bit_cast<uint32_t>(ArTanH(c.in)), std::bit_cast<uint32_t>(c.out));
     }
     EXPECT_TRUE(std::isnan(ArTanH(1.5f)));
     EXPECT_TRUE(std::isnan(ArTanH(-1.5f)));
@@ -188,8 +181,8 @@ TEST_P(EachRangeForm, SameBitsAsThePlainScanForAnyOrder)
                     hi = v;
             }
             const Bounds got = formRange(form, block, start[0], start[1]);
-            ASSERT_EQ(got.low, bits(lo)) << "length " << length << ", round " << round;
-            ASSERT_EQ(got.high, bits(hi)) << "length " << length << ", round " << round;
+            ASSERT_EQ(got.low, std::bit_cast<uint32_t>(lo)) << "length " << length << ", round " << round;
+            ASSERT_EQ(got.high, std::bit_cast<uint32_t>(hi)) << "length " << length << ", round " << round;
         }
     }
 }
@@ -247,9 +240,9 @@ TEST(GetValueRange, CopiesSamplesBitForBit)
     const float block[] = {-0.0f, -1.5f};
     float lo, hi;
     GetValueRange(block, 2, &lo, &hi);
-    EXPECT_EQ(bits(lo), bits(-1.5f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(lo), std::bit_cast<uint32_t>(-1.5f));
     EXPECT_EQ(hi, -0.0f);
-    EXPECT_EQ(bits(hi), bits(-0.0f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(hi), std::bit_cast<uint32_t>(-0.0f));
 }
 
 TEST(ProcessSampleBlock, AppliesTheEnginesTanH)
@@ -257,8 +250,8 @@ TEST(ProcessSampleBlock, AppliesTheEnginesTanH)
     float block[] = {0.5f, -0.25f};
     SampleFunction f = TanH;
     ProcessSampleBlock(block, 2, &f);
-    EXPECT_EQ(bits(block[0]), bits(0.46211717f));
-    EXPECT_EQ(bits(block[1]), bits(-0.24491866f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(block[0]), std::bit_cast<uint32_t>(0.46211717f));
+    EXPECT_EQ(std::bit_cast<uint32_t>(block[1]), std::bit_cast<uint32_t>(-0.24491866f));
 }
 
 std::vector<float> g_seen;

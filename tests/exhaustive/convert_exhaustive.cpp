@@ -121,6 +121,9 @@ bool exhaust(const char *function, const std::string &form, Conversion<In, Out> 
                 int expectedFlags = 0;
                 for (uint32_t i = 0; i < n; ++i) {
                     const uint32_t b = static_cast<uint32_t>(first + i);
+                    // Copied, not bit_cast: a float value may go through
+                    // the x87 unit of a 32-bit build, which quiets a
+                    // signalling NaN.
                     std::memcpy(&in[i + 1], &b, 4);
                     expectedFlags |= flagsOf(b);
                 }

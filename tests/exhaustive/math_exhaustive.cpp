@@ -21,6 +21,7 @@
 #include "Plenvox.h"
 #include "extended_reference.h"
 #include "raised_flags.h"
+#include "x87_precision.h"
 
 #include <algorithm>
 #include <atomic>
@@ -120,21 +121,12 @@ void keepHard(std::vector<Hard> &hard, Hard h)
                 h);
 }
 
-// The x87 unit's precision control, 64 or 53 bits, in the calling thread.
-void setPrecision(int bits)
-{
-    uint16_t control;
-    __asm__ volatile("fnstcw %0" : "=m"(control));
-    control = static_cast<uint16_t>((control & ~0x0300u) | (bits == 53 ? 0x0200u : 0x0300u));
-    __asm__ volatile("fldcw %0" : : "m"(control));
-}
-
 void work(Shared &s)
 {
     std::vector<Hard> hard;
     const Function &fn = *s.function;
     std::fesetround(s.rounding);    // each thread has its own settings
-    setPrecision(s.precision);
+    testsupport::setX87Precision(s.precision);
     for (;;) {
         const uint64_t from = s.next.fetch_add(kChunk);
         if (from >= s.end)

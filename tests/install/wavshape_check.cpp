@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -80,13 +81,6 @@ static float shapedFloat(float x, float boost)
     return TanH(boost * x);
 }
 
-static uint32_t bitsOf(float x)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
 void expectShapedExactly(const RawSound &in, const RawSound &out, float boost)
 {
     ASSERT_EQ(out.ints.size(), in.ints.size());
@@ -103,7 +97,7 @@ void expectShapedExactly(const RawSound &in, const RawSound &out, float boost)
     }
     for (size_t i = 0; i < in.floats.size() && wrong < 5; ++i) {
         const float expected = shapedFloat(in.floats[i], boost);
-        if (bitsOf(out.floats[i]) != bitsOf(expected)) {
+        if (std::bit_cast<uint32_t>(out.floats[i]) != std::bit_cast<uint32_t>(expected)) {
             ADD_FAILURE() << "sample " << i << ": input " << in.floats[i] << ", output "
                           << out.floats[i] << ", expected " << expected;
             ++wrong;

@@ -92,6 +92,9 @@ inline std::vector<EdgeBlock> slotEdgeBlocks()
                         if (i != at && s.fraction)
                             b.flags = FE_INEXACT;
                     }
+                    // Copied, not bit_cast: a float value may go through
+                    // the x87 unit of a 32-bit build, which quiets a
+                    // signalling NaN.
                     std::memcpy(&b.samples[at], &e.bits, 4);
                     b.slots[at] = e.slot;
                     all.push_back(std::move(b));

@@ -16,6 +16,7 @@
 #include <float.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -218,9 +219,7 @@ Slot slot(const void *address)
 
 Slot slot(float value)
 {
-    uint32_t u;
-    std::memcpy(&u, &value, sizeof u);
-    return u;
+    return std::bit_cast<uint32_t>(value);
 }
 
 // A call of an export through its argument slots, as a caller of another
