@@ -7,6 +7,7 @@
 
 #include "Plenvox.h"
 #include "captured_output.h"
+#include "heap_calls.h"
 #include "scratch_dir.h"
 #include "wave_bytes.h"
 
@@ -15,7 +16,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -23,26 +23,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<unsigned long> gCalls{0};
-
-} // namespace
-
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define PLENVOX_TEST_OWN_MALLOC 0
 #else
 #define PLENVOX_TEST_OWN_MALLOC 1
-namespace {
-
-void counted()
-{
-    if (gCounting.load(std::memory_order_relaxed))
-        gCalls.fetch_add(1, std::memory_order_relaxed);
-}
-
-} // namespace
 
 extern "C" {
 void *__libc_malloc(size_t size);
@@ -53,19 +37,19 @@ void *__libc_memalign(size_t alignment, size_t size);
 
 void *malloc(size_t size)
 {
-    counted();
+    heap_calls::counted();
     return __libc_malloc(size);
 }
 
 void *calloc(size_t count, size_t size)
 {
-    counted();
+    heap_calls::counted();
     return __libc_calloc(count, size);
 }
 
 void *realloc(void *p, size_t size)
 {
-    counted();
+    heap_calls::counted();
     return __libc_realloc(p, size);
 }
 
@@ -74,25 +58,25 @@ void *realloc(void *p, size_t size)
 void free(void *p)
 {
     if (p)
-        counted();
+        heap_calls::counted();
     __libc_free(p);
 }
 
 void *memalign(size_t alignment, size_t size)
 {
-    counted();
+    heap_calls::counted();
     return __libc_memalign(alignment, size);
 }
 
 void *aligned_alloc(size_t alignment, size_t size)
 {
-    counted();
+    heap_calls::counted();
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void **p, size_t alignment, size_t size)
 {
-    counted();
+    heap_calls::counted();
     if (alignment % sizeof(void *) != 0 || (alignment & (alignment - 1)) != 0)
         return EINVAL;
     *p = __libc_memalign(alignment, size);
@@ -103,34 +87,18 @@ int posix_memalign(void **p, size_t alignment, size_t size)
 
 namespace {
 
+using heap_calls::heapCallsIn;
+using heap_calls::kMost;
+using heap_calls::kPlacements;
+using heap_calls::kSizes;
 using testsupport::pcmHeader;
 
-// The block sizes of every case: one item, a usual block, and a block of
-// many requests.
-constexpr uint32_t kSizes[] = {1, 4096, 100000};
-constexpr uint32_t kMost = 100000;
 constexpr uint32_t kHeaderBytes = 44;
-
-// Where the caller's block starts, past a page: at its start; 28 bytes below
-// the position 44 modulo 4096, as malloc places large blocks (slow for a
-// write straight from the block); 8 bytes above it (slow for a read straight
-// into it).
-constexpr size_t kPlacements[] = {0, 16, 52};
 
 // The integer layouts: block align and bits per sample.
 const WaveHeader kFormats[] = {pcmHeader(1, 1, 8), pcmHeader(1, 2, 16), pcmHeader(1, 3, 24),
                                pcmHeader(1, 4, 32)};
 const WaveHeader kFloatFormat = pcmHeader(1, 4, 32, 3);
-
-// Heap calls made while call runs.
-unsigned long heapCallsIn(const std::function<void()> &call)
-{
-    gCalls = 0;
-    gCounting = true;
-    call();
-    gCounting = false;
-    return gCalls;
-}
 
 // Memory for the blocks, from the system rather than the heap: room for kMost
 // + 1 slots or floats at any of the placements.
@@ -379,26 +347,8 @@ TEST_F(Allocation, FileFunctionsTakeNone)
 // The conversions, block functions and math functions, for every size.
 TEST_F(Allocation, ConversionsAndMathTakeNone)
 {
-    auto *const slots = reinterpret_cast<int32_t *>(pages.at(0));
-    auto *const samples = reinterpret_cast<float *>(pages.at(16));
-    for (uint32_t i = 0; i < kMost; ++i)
-        samples[i] = static_cast<float>(i % 200) / 100.0f - 1.0f;
-    SampleFunction shape = TanH;
-    float low = 0, high = 0;
-    uint16_t version = 0;
-    for (const uint32_t n : kSizes) {
-        SCOPED_TRACE(testing::Message() << n << " items");
-        EXPECT_EQ(heapCallsIn([&] { Float2IntBlock(samples, slots, n, 0); }), 0u);
-        EXPECT_EQ(heapCallsIn([&] { Int2FloatBlock(slots, samples, n, 0); }), 0u);
-        EXPECT_EQ(heapCallsIn([&] { GetValueRange(samples, n, &low, &high); }), 0u);
-        EXPECT_EQ(heapCallsIn([&] { ProcessSampleBlock(samples, n, &shape); }), 0u);
-    }
-    EXPECT_EQ(heapCallsIn([&] {
-                  volatile float sink = TanH(0.5f) + ArTanH(0.5f) + dB(0.5f) + dB1(-6.0f) + Sign(-0.5f);
-                  (void)sink;
-                  GetEngineVersion(&version);
-              }),
-              0u);
+    heap_calls::expectConversionsAndMathTakeNone(reinterpret_cast<int32_t *>(pages.at(0)),
+                                                 reinterpret_cast<float *>(pages.at(16)));
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 // set by raw words. libsndfile reads every file as well and must agree.
 #include "Plenvox.h"
 #include "scratch_dir.h"
+#include "sndfile_read.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +26,9 @@
 
 namespace {
 
+using testsupport::readWithSndfile;
 using testsupport::ScratchDir;
+using testsupport::SndRead;
 
 // ---- The ways of Plenvox.h, as written there ----
 
@@ -157,32 +159,6 @@ void writeWithPlenvox(const std::string &path, const Read &r)
         EXPECT_EQ(WriteIntBlock(file, slots.data(), items, &channel), items);
     }
     close(file);
-}
-
-// What libsndfile reads: full-range integers (8-bit ones centred too) and
-// floats, in channel order.
-struct SndRead {
-    SF_INFO info{};
-    std::vector<int32_t> ints;
-    std::vector<float> floats;
-};
-
-SndRead readWithSndfile(const std::string &path)
-{
-    SndRead r;
-    SNDFILE *file = sf_open(path.c_str(), SFM_READ, &r.info);
-    EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
-    if (!file)
-        return r;
-    const auto items = static_cast<size_t>(r.info.frames) * r.info.channels;
-    r.ints.resize(items);
-    r.floats.resize(items);
-    EXPECT_EQ(sf_readf_int(file, r.ints.data(), r.info.frames), r.info.frames);
-    sf_seek(file, 0, SEEK_SET);
-    // Without scaling a float file's samples come as they are stored.
-    EXPECT_EQ(sf_readf_float(file, r.floats.data(), r.info.frames), r.info.frames);
-    sf_close(file);
-    return r;
 }
 
 int run(const std::string &command)

@@ -2,6 +2,7 @@
 // them: sox and Python's wave module make files, libsndfile reads them too.
 #include "Plenvox.h"
 #include "scratch_dir.h"
+#include "sndfile_read.h"
 #include "wave_bytes.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,9 @@ namespace {
 using testsupport::Bytes;
 using testsupport::pcmHeader;
 using testsupport::readAll;
+using testsupport::readWithSndfile;
 using testsupport::ScratchDir;
+using testsupport::SndRead;
 
 int run(const std::string &command)
 {
@@ -74,29 +77,6 @@ PlenvoxRead readWithPlenvox(const std::string &p)
         EXPECT_EQ(ReadIntBlock(h, r.ints.data(), r.items, &r.header), r.items) << p;
     }
     close(h);
-    return r;
-}
-
-struct SndRead {
-    SF_INFO info{};
-    std::vector<int32_t> ints;
-    std::vector<float> floats;
-};
-
-SndRead readWithSndfile(const std::string &p)
-{
-    SndRead r;
-    SNDFILE *file = sf_open(p.c_str(), SFM_READ, &r.info);
-    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-    if (!file)
-        return r;
-    const auto frames = static_cast<size_t>(r.info.frames);
-    r.ints.resize(frames * r.info.channels);
-    r.floats.resize(frames * r.info.channels);
-    EXPECT_EQ(sf_readf_int(file, r.ints.data(), r.info.frames), r.info.frames);
-    sf_seek(file, 0, SEEK_SET);
-    EXPECT_EQ(sf_readf_float(file, r.floats.data(), r.info.frames), r.info.frames);
-    sf_close(file);
     return r;
 }
 

@@ -6,6 +6,7 @@
 // Allocating imports the test has no hook for must not be there at all.
 #include "Plenvox.h"
 #include "captured_output.h"
+#include "heap_calls.h"
 #include "scratch_dir.h"
 #include "wave_bytes.h"
 #include "win32_files.h"
@@ -20,23 +21,11 @@
 
 namespace {
 
-bool gCounting = false;
-unsigned long gCalls = 0;
-
-void counted()
-{
-    if (gCounting)
-        ++gCalls;
-}
-
-unsigned long heapCallsIn(const std::function<void()> &call)
-{
-    gCalls = 0;
-    gCounting = true;
-    call();
-    gCounting = false;
-    return gCalls;
-}
+using heap_calls::counted;
+using heap_calls::heapCallsIn;
+using heap_calls::kMost;
+using heap_calls::kPlacements;
+using heap_calls::kSizes;
 
 // The functions the DLL imported, called by the hooks.
 void *(*realMalloc)(size_t);
@@ -254,8 +243,6 @@ private:
     std::vector<std::pair<void **, void *>> hooked_;
 };
 
-constexpr uint32_t kSizes[] = {1, 4096, 100000};
-constexpr uint32_t kMost = 100000;
 constexpr DWORD kHeaderBytes = 44;
 
 class Win32Allocation : public ::testing::Test {
@@ -319,7 +306,7 @@ TEST_F(Win32Allocation, BlockTransfersTakeNone)
         // One item more than the files hold whole for the largest reads: they
         // end inside the cut item.
         const uint32_t asked = n == kMost ? n + 1 : n;
-        for (const size_t placement : {0, 16, 52}) {
+        for (const size_t placement : kPlacements) {
             SCOPED_TRACE(testing::Message() << n << " items, " << placement << " bytes past a page");
             auto *const slots = reinterpret_cast<int32_t *>(memory + placement);
             auto *const samples = reinterpret_cast<float *>(memory + placement);
@@ -429,24 +416,7 @@ TEST_F(Win32Allocation, ConversionsAndMathTakeNone)
 {
     std::vector<float> samples(kMost);
     std::vector<int32_t> slots(kMost);
-    for (uint32_t i = 0; i < kMost; ++i)
-        samples[i] = static_cast<float>(i % 200) / 100.0f - 1.0f;
-    SampleFunction shape = TanH;
-    float low = 0, high = 0;
-    uint16_t version = 0;
-    for (const uint32_t n : kSizes) {
-        SCOPED_TRACE(testing::Message() << n << " items");
-        EXPECT_EQ(heapCallsIn([&] { Float2IntBlock(samples.data(), slots.data(), n, 0); }), 0u);
-        EXPECT_EQ(heapCallsIn([&] { Int2FloatBlock(slots.data(), samples.data(), n, 0); }), 0u);
-        EXPECT_EQ(heapCallsIn([&] { GetValueRange(samples.data(), n, &low, &high); }), 0u);
-        EXPECT_EQ(heapCallsIn([&] { ProcessSampleBlock(samples.data(), n, &shape); }), 0u);
-    }
-    EXPECT_EQ(heapCallsIn([&] {
-                  volatile float sink = TanH(0.5f) + ArTanH(0.5f) + dB(0.5f) + dB1(-6.0f) + Sign(-0.5f);
-                  (void)sink;
-                  GetEngineVersion(&version);
-              }),
-              0u);
+    heap_calls::expectConversionsAndMathTakeNone(slots.data(), samples.data());
 }
 
 } // namespace
