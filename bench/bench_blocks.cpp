@@ -21,7 +21,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
-#include "medians.h"
+#include "harness.h"
 #include "scratch_dir.h"
 #include "wave_bytes.h"
 #include <sndfile.h>
@@ -734,17 +734,16 @@ std::string matrixName(const char *who, Kind k, int64_t block, int64_t placement
            + "/place:" + std::to_string(placement) + "/fs:" + std::to_string(fs);
 }
 
-// One table of the matrix: numerator over denominator for every case, a *
-// beside each ratio above its target (none without a target).
-int printMatrix(const std::map<std::string, double> &m, const char *title, const char *top,
-                bool topPlaced, const char *bottom, bool bottomPlaced,
-                double (*target)(Kind, int64_t))
+// One table of the matrix: numerator over denominator for every case, each
+// beside its target (none without a target).
+void printMatrix(const std::map<std::string, double> &m, bench::Ratios &ratios, const char *title,
+                 const char *top, bool topPlaced, const char *bottom, bool bottomPlaced,
+                 double (*target)(Kind, int64_t))
 {
     std::printf("\n%s\n%-34s", title, "");
     for (const int64_t block : kMatrixBlocks)
         std::printf("  %13lld", static_cast<long long>(block));
     std::printf("\n");
-    int misses = 0;
     for (int64_t kind = 0; kind < kKindCount; ++kind) {
         for (int64_t placement = 0; placement < (topPlaced ? int64_t{kPlacementCount} : 1); ++placement) {
             for (int64_t fs = 0; fs < kFileSystemCount; ++fs) {
@@ -760,41 +759,34 @@ int printMatrix(const std::map<std::string, double> &m, const char *title, const
                         std::printf("  %13s", "-");
                         continue;
                     }
-                    const double ratio = p->second / q->second;
-                    if (target) {
-                        const double goal = target(k, block);
-                        misses += ratio > goal;
-                        std::printf("  %6.3f [%.1f]%s", ratio, goal, ratio > goal ? "*" : " ");
-                    } else {
-                        std::printf("  %13.3f", ratio);
-                    }
+                    std::printf("  ");
+                    ratios.print(p->second / q->second, target ? target(k, block) : 0);
                 }
                 std::printf("\n");
             }
         }
     }
-    return misses;
 }
 
-void printMatrices(const std::map<std::string, double> &m)
+void printMatrices(const std::map<std::string, double> &m, bench::Ratios &ratios)
 {
     if (m.count(matrixName("MatrixPlenvox", kReadInt16, kMatrixBlocks[0], 0, kTmpfs)) == 0)
         return;
     std::printf("\nTransfers of %u items (16-bit, 24-bit or float) in blocks of 1024 to 65536; "
                 "tmpfs %s, disk %s\n",
                 kMatrixItems, gMatrixDirs[kTmpfs].c_str(), gMatrixDirs[kDiskCache].c_str());
-    int misses = printMatrix(m, "Plenvox/libsndfile [target]", "MatrixPlenvox", true,
-                             "MatrixSndfile", true, sndfileTarget);
-    misses += printMatrix(m, "Plenvox/floor [target]", "MatrixPlenvox", true, "MatrixFloor", false,
-                          [](Kind, int64_t) { return kFloorTarget; });
+    printMatrix(m, ratios, "Plenvox/libsndfile [target]", "MatrixPlenvox", true, "MatrixSndfile",
+                true, sndfileTarget);
+    printMatrix(m, ratios, "Plenvox/floor [target]", "MatrixPlenvox", true, "MatrixFloor", false,
+                [](Kind, int64_t) { return kFloorTarget; });
     // libsndfile from the page-aligned block: where this is above a target
     // against libsndfile, no transfer through such requests can meet it.
-    printMatrix(m, "floor/libsndfile, page-aligned (a libsndfile target below it cannot be met)",
+    printMatrix(m, ratios,
+                "floor/libsndfile, page-aligned (a libsndfile target below it cannot be met)",
                 "MatrixFloor", false, "MatrixSndfile", false, nullptr);
-    std::printf("%d of the transfer ratios above their target (marked *)\n", misses);
 }
 
-void printRatios(const std::map<std::string, double> &t, const char *what)
+void printRatios(const std::map<std::string, double> &t, bench::Ratios &ratios, const char *what)
 {
     const std::string w = what;
     const auto limit = t.find(w + "Limit");
@@ -802,52 +794,58 @@ void printRatios(const std::map<std::string, double> &t, const char *what)
     const auto plenvox = t.find(w + "Plenvox");
     if (limit == t.end() || sndfile == t.end() || plenvox == t.end())
         return;
-    std::printf("%-5s  Plenvox/libsndfile %.3f (target <= 1.0)   Plenvox/limit %.3f (target <= 1.5)\n",
-                what, plenvox->second / sndfile->second, plenvox->second / limit->second);
+    std::printf("%-5s  Plenvox/libsndfile ", what);
+    ratios.print(plenvox->second / sndfile->second, 1.0);
+    std::printf("   Plenvox/limit ");
+    ratios.print(plenvox->second / limit->second, 1.5);
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!bench::initializeInterleaved(argc, argv))
-        return 1;
+    return bench::runMain(argc, argv, [](auto &session) {
+        const testsupport::ScratchDir dir;
+        gDir = &dir;
+        gInput = outputPath("input.wav");
+        writeInputFile();
+        gInput24 = outputPath("input24.wav");
+        writeInput24File();
+        const MatrixDirs matrixDirs(dir);
 
-    const testsupport::ScratchDir dir;
-    gDir = &dir;
-    gInput = outputPath("input.wav");
-    writeInputFile();
-    gInput24 = outputPath("input24.wav");
-    writeInput24File();
-    const MatrixDirs matrixDirs(dir);
+        const auto &m = session.run().medians;
+        bench::Ratios &ratios = session.ratios;
+        std::printf("\nMedian times, 16-bit one-channel file of %zu MiB, blocks of %u samples "
+                    "[target]:\n",
+                    kDataBytes >> 20, kBlock);
+        printRatios(m, ratios, "Read");
+        printRatios(m, ratios, "Write");
+        for (const char *what : {"Read24", "Write24"}) {
+            const std::string w = what;
+            if (!m.count(w + "Plenvox") || !m.count(w + "Sndfile") || !m.count(w + "Calls"))
+                continue;
+            std::printf("%-7s Plenvox/libsndfile ", what);
+            ratios.print(m.at(w + "Plenvox") / m.at(w + "Sndfile"), 0.6);
+            std::printf("   system calls alone/libsndfile ");
+            ratios.print(m.at(w + "Calls") / m.at(w + "Sndfile"));
+            std::printf("\n");
+        }
+        if (m.count("Small64Limit") && m.count("Small64Plenvox")) {
+            std::printf("Writes of %u items: Plenvox %.0f ns, limit %.0f ns, Plenvox/limit ",
+                        kSmallBlock, m.at("Small64Plenvox"), m.at("Small64Limit"));
+            ratios.print(m.at("Small64Plenvox") / m.at("Small64Limit"), 2.0);
+            std::printf("\n");
+        }
+        if (m.count("ZeroChunksLimit") && m.count("ZeroChunksPlenvox")) {
+            std::printf("Header walk over 4 GiB of zero-size chunks: %.2f s (target about 1 s), "
+                        "Plenvox/limit ",
+                        m.at("ZeroChunksPlenvox") / 1000.0);
+            ratios.print(m.at("ZeroChunksPlenvox") / m.at("ZeroChunksLimit"), 1.5);
+            std::printf("\n");
+        }
 
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedian times, 16-bit one-channel file of %zu MiB, blocks of %u samples:\n",
-                kDataBytes >> 20, kBlock);
-    printRatios(reporter.medians, "Read");
-    printRatios(reporter.medians, "Write");
-    const auto &m = reporter.medians;
-    for (const char *what : {"Read24", "Write24"}) {
-        const std::string w = what;
-        if (m.count(w + "Plenvox") && m.count(w + "Sndfile") && m.count(w + "Calls"))
-            std::printf("%-7s Plenvox/libsndfile %.3f (target <= 0.6)   "
-                        "system calls alone/libsndfile %.3f\n",
-                        what, m.at(w + "Plenvox") / m.at(w + "Sndfile"),
-                        m.at(w + "Calls") / m.at(w + "Sndfile"));
-    }
-    if (m.count("Small64Limit") && m.count("Small64Plenvox"))
-        std::printf("Writes of %u items: Plenvox %.0f ns, limit %.0f ns, Plenvox/limit %.3f (target <= 2.0)\n",
-                    kSmallBlock, m.at("Small64Plenvox"), m.at("Small64Limit"),
-                    m.at("Small64Plenvox") / m.at("Small64Limit"));
-    if (m.count("ZeroChunksLimit") && m.count("ZeroChunksPlenvox"))
-        std::printf("Header walk over 4 GiB of zero-size chunks: %.2f s (target about 1 s), "
-                    "Plenvox/limit %.3f (target <= 1.5)\n",
-                    m.at("ZeroChunksPlenvox") / 1000.0,
-                    m.at("ZeroChunksPlenvox") / m.at("ZeroChunksLimit"));
-
-    printMatrices(m);
-
-    benchmark::Shutdown();
-    return 0;
+        printMatrices(m, ratios);
+        return 0;
+    });
 }

@@ -5,7 +5,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
-#include "medians.h"
+#include "harness.h"
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -154,18 +154,17 @@ BENCHMARK(Int2FloatPlenvox)->Apply(sizes);
 BENCHMARK(RangePlain)->Apply(sizes);
 BENCHMARK(RangePlenvox)->Apply(sizes);
 
-void printRatio(const std::map<std::string, double> &m, const char *what, const char *ours,
-                const char *limit, const char *limitName, double Size::*target)
+void printRatio(const std::map<std::string, double> &m, bench::Ratios &ratios, const char *what,
+                const char *ours, const char *limit, const char *limitName, double Size::*target)
 {
     for (const Size &s : kSizes) {
         const std::string arg = "/" + std::to_string(s.items);
         const auto a = m.find(ours + arg), b = m.find(limit + arg);
         if (a == m.end() || b == m.end())
             continue;
-        std::printf("%-14s %8lld items %-9s: Plenvox/%s %.3f", what,
-                    static_cast<long long>(s.items), s.where, limitName, a->second / b->second);
-        if (s.*target > 0)
-            std::printf(" (target <= %.1f)", s.*target);
+        std::printf("%-14s %8lld items %-9s: Plenvox/%s ", what, static_cast<long long>(s.items),
+                    s.where, limitName);
+        ratios.print(a->second / b->second, s.*target);
         std::printf("\n");
     }
 }
@@ -174,17 +173,15 @@ void printRatio(const std::map<std::string, double> &m, const char *what, const 
 
 int main(int argc, char **argv)
 {
-    if (!bench::initializeInterleaved(argc, argv))
-        return 1;
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedian times:\n");
-    printRatio(reporter.medians, "Float2IntBlock", "Float2IntPlenvox", "Memcpy", "memcpy",
-               &Size::conversionTarget);
-    printRatio(reporter.medians, "Int2FloatBlock", "Int2FloatPlenvox", "Memcpy", "memcpy",
-               &Size::conversionTarget);
-    printRatio(reporter.medians, "GetValueRange", "RangePlenvox", "RangePlain", "plain",
-               &Size::scanTarget);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runMain(argc, argv, [](auto &session) {
+        const auto &m = session.run().medians;
+        std::printf("\nMedian times, Plenvox over its limit [target]:\n");
+        printRatio(m, session.ratios, "Float2IntBlock", "Float2IntPlenvox", "Memcpy", "memcpy",
+                   &Size::conversionTarget);
+        printRatio(m, session.ratios, "Int2FloatBlock", "Int2FloatPlenvox", "Memcpy", "memcpy",
+                   &Size::conversionTarget);
+        printRatio(m, session.ratios, "GetValueRange", "RangePlenvox", "RangePlain", "plain",
+                   &Size::scanTarget);
+        return 0;
+    });
 }

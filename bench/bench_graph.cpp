@@ -3,7 +3,7 @@
 #include "graph.h"
 
 #include <benchmark/benchmark.h>
-#include "medians.h"
+#include "harness.h"
 
 #include <algorithm>
 #include <chrono>
@@ -108,7 +108,7 @@ BENCHMARK_CAPTURE(Redraw, log_curves_lighten, LogarithmicStyle, PlotModes{kOr, k
 
 // The medians of BM_Redraw over those of BM_FillImage, each beside its
 // target at ratio 1.
-void PrintRatios(const std::map<std::string, double> &medians)
+void PrintRatios(const std::map<std::string, double> &medians, bench::Ratios &ratios)
 {
     constexpr double kTarget = 8.0;
     for (DisplayStyle style : {LinearStyle, LogarithmicStyle}) {
@@ -121,10 +121,9 @@ void PrintRatios(const std::map<std::string, double> &medians)
             std::printf("Redraw %s", style == LinearStyle ? "linear" : "logarithmic");
             if (percent != 100)
                 std::printf(" at ratio %.1f", percent / 100.0);
-            std::printf(": %.1f us, bare fill %.1f us, redraw/fill %.1f", redraw->second / 1000,
-                        fill->second / 1000, redraw->second / fill->second);
-            if (percent == 100)
-                std::printf(" (target <= %.1f)", kTarget);
+            std::printf(": %.1f us, bare fill %.1f us, redraw/fill ", redraw->second / 1000,
+                        fill->second / 1000);
+            ratios.print(redraw->second / fill->second, percent == 100 ? kTarget : 0);
             std::printf("\n");
         }
     }
@@ -134,12 +133,11 @@ void PrintRatios(const std::map<std::string, double> &medians)
 
 int main(int argc, char **argv)
 {
-    if (!bench::initializeInterleaved(argc, argv))
-        return 1;
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedian times of a redraw at the start settings and of a bare fill of its image:\n");
-    PrintRatios(reporter.medians);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runMain(argc, argv, [](auto &session) {
+        const auto &medians = session.run().medians;
+        std::printf("\nMedian times of a redraw at the start settings and of a bare fill of its "
+                    "image [target]:\n");
+        PrintRatios(medians, session.ratios);
+        return 0;
+    });
 }

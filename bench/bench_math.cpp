@@ -5,7 +5,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
-#include "medians.h"
+#include "harness.h"
 
 #include <cmath>
 #include <cstdint>
@@ -100,16 +100,17 @@ void GetValueRangeBlock(benchmark::State &state)
 
 // The ratio under the default precision and, beside it, under 53 bits (the
 // benchmarks named with "_53bit").
-void printRatio(const std::map<std::string, double> &m, const char *ours, const char *peer,
-                double target)
+void printRatio(const std::map<std::string, double> &m, bench::Ratios &ratios, const char *ours,
+                const char *peer, double target)
 {
     for (const char *suffix : {"", "_53bit"}) {
         const std::string o = std::string(ours) + suffix, p = std::string(peer) + suffix;
         if (!m.count(o) || !m.count(p))
             continue;
         const double a = m.at(o) / kItems, b = m.at(p) / kItems;
-        std::printf("%-13s %6.1f ns a call, %-19s %6.1f ns: ratio %.2f (target <= %.1f)\n",
-                    o.c_str(), a, p.c_str(), b, a / b, target);
+        std::printf("%-13s %6.1f ns a call, %-19s %6.1f ns: ratio ", o.c_str(), a, p.c_str(), b);
+        ratios.print(a / b, target);
+        std::printf("\n");
     }
 }
 
@@ -136,16 +137,14 @@ BENCHMARK(GetValueRangeBlock)->Repetitions(5);
 
 int main(int argc, char **argv)
 {
-    if (!bench::initializeInterleaved(argc, argv))
-        return 1;
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nMedian times over %zu inputs, against the C library's float function:\n", kItems);
-    const auto &m = reporter.medians;
-    printRatio(m, "TanH", "std_tanhf", 2.0);
-    printRatio(m, "ArTanH", "std_atanhf", 2.0);
-    printRatio(m, "dB", "std_20log10f", 3.0);
-    printRatio(m, "dB1", "std_powf", 3.0);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runMain(argc, argv, [](auto &session) {
+        const auto &m = session.run().medians;
+        std::printf("\nMedian times over %zu inputs, against the C library's float function "
+                    "[target]:\n", kItems);
+        printRatio(m, session.ratios, "TanH", "std_tanhf", 2.0);
+        printRatio(m, session.ratios, "ArTanH", "std_atanhf", 2.0);
+        printRatio(m, session.ratios, "dB", "std_20log10f", 3.0);
+        printRatio(m, session.ratios, "dB1", "std_powf", 3.0);
+        return 0;
+    });
 }

@@ -12,7 +12,7 @@
 // the file) took 39 to 48 ms there, about what sox takes for the same job.
 // 16-bit samples have only 65536 values, shaped once into a table.
 #include <benchmark/benchmark.h>
-#include "medians.h"
+#include "harness.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,38 +167,33 @@ bool makeInputs()
 
 int main(int argc, char **argv)
 {
-    if (!bench::initializeInterleaved(argc, argv))
-        return 1;
-    gDir = makeDirectory();
-    if (!makeInputs()) {
-        std::fprintf(stderr, "bench_wavshape: sox cannot make the inputs in %s\n", gDir.c_str());
-        fs::remove_all(gDir);
-        return 1;
-    }
-
-    BestReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nBest of %d runs on 60 s of 48 kHz stereo in %s, wavshape 3 / sox vol 3 "
-                "[target: at most %.1f]:\n",
-                kRuns, gDir.parent_path().c_str(), kTarget);
-    int misses = 0;
-    for (int bits : kBits) {
-        const std::string args = "bits:" + std::to_string(bits);
-        const auto w = reporter.best.find("Wavshape/" + args);
-        const auto s = reporter.best.find("Sox/" + args);
-        if (w == reporter.best.end() || s == reporter.best.end()) {
-            std::printf("%2d-bit   -\n", bits);
-            continue;
+    return bench::runMain<BestReporter>(argc, argv, [](auto &session) {
+        gDir = makeDirectory();
+        if (!makeInputs()) {
+            std::fprintf(stderr, "bench_wavshape: sox cannot make the inputs in %s\n", gDir.c_str());
+            fs::remove_all(gDir);
+            return 1;
         }
-        const double ratio = w->second / s->second;
-        misses += ratio > kTarget;
-        std::printf("%2d-bit   wavshape %7.1f ms   sox %7.1f ms   %6.3f%s\n", bits, w->second,
-                    s->second, ratio, ratio > kTarget ? "*" : "");
-    }
-    std::printf("%d of the ratios above their target (marked *)\n", misses);
 
-    fs::remove_all(gDir);
-    benchmark::Shutdown();
-    return 0;
+        const auto &best = session.run().best;
+
+        std::printf("\nBest of %d runs on 60 s of 48 kHz stereo in %s, wavshape 3 / sox vol 3 "
+                    "[target]:\n",
+                    kRuns, gDir.parent_path().c_str());
+        for (int bits : kBits) {
+            const std::string args = "bits:" + std::to_string(bits);
+            const auto w = best.find("Wavshape/" + args);
+            const auto s = best.find("Sox/" + args);
+            if (w == best.end() || s == best.end()) {
+                std::printf("%2d-bit   -\n", bits);
+                continue;
+            }
+            std::printf("%2d-bit   wavshape %7.1f ms   sox %7.1f ms   ", bits, w->second, s->second);
+            session.ratios.print(w->second / s->second, kTarget);
+            std::printf("\n");
+        }
+
+        fs::remove_all(gDir);
+        return 0;
+    });
 }

@@ -8,7 +8,7 @@
 #include "Plenvox.h"
 
 #include <benchmark/benchmark.h>
-#include "medians.h"
+#include "harness.h"
 #include "scratch_dir.h"
 #include "wave_bytes.h"
 #include <sndfile.h>
@@ -155,48 +155,46 @@ void allCases(benchmark::internal::Benchmark *b)
 BENCHMARK(WritePlenvox)->Apply(allCases);
 BENCHMARK(WriteSndfile)->Apply(allCases);
 
+// The targets: at most 1.3 x libsndfile at 1024 items, 1.1 x from 4096 on.
+double sndfileTarget(int64_t block)
+{
+    return block <= 1024 ? 1.3 : 1.1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!bench::initializeInterleaved(argc, argv))
-        return 1;
-    const testsupport::ScratchDir dir;
-    gFile = dir.file("out.wav");
+    return bench::runMain(argc, argv, [](auto &session) {
+        const testsupport::ScratchDir dir;
+        gFile = dir.file("out.wav");
 
-    bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+        const auto &m = session.run().medians;
 
-    std::printf("\nMedian times of whole files of %u items, Plenvox/libsndfile [target: 1.3 at "
-                "1024 items, 1.1 from 4096 on]:\n",
-                kItems);
-    std::printf("%-22s %-11s", "", "");
-    for (const int64_t block : kBlocks)
-        std::printf("  %7lld", static_cast<long long>(block));
-    std::printf("\n");
-    int misses = 0;
-    for (int64_t job = 0; job < kJobCount; ++job) {
-        for (int64_t target = 0; target < kTargetCount; ++target) {
-            std::printf("%-22s %-11s", kJobNames[job], kTargetNames[target]);
-            for (const int64_t block : kBlocks) {
-                const std::string args = "job:" + std::to_string(job) + "/block:"
-                                         + std::to_string(block) + "/to:" + std::to_string(target);
-                const auto p = reporter.medians.find("WritePlenvox/" + args);
-                const auto s = reporter.medians.find("WriteSndfile/" + args);
-                if (p == reporter.medians.end() || s == reporter.medians.end()) {
-                    std::printf("  %7s", "-");
-                    continue;
+        std::printf("\nMedian times of whole files of %u items, Plenvox/libsndfile [target]:\n",
+                    kItems);
+        std::printf("%-22s %-11s", "", "");
+        for (const int64_t block : kBlocks)
+            std::printf("  %13lld", static_cast<long long>(block));
+        std::printf("\n");
+        for (int64_t job = 0; job < kJobCount; ++job) {
+            for (int64_t target = 0; target < kTargetCount; ++target) {
+                std::printf("%-22s %-11s", kJobNames[job], kTargetNames[target]);
+                for (const int64_t block : kBlocks) {
+                    const std::string args = "job:" + std::to_string(job) + "/block:"
+                                             + std::to_string(block) + "/to:" + std::to_string(target);
+                    const auto p = m.find("WritePlenvox/" + args);
+                    const auto s = m.find("WriteSndfile/" + args);
+                    if (p == m.end() || s == m.end()) {
+                        std::printf("  %13s", "-");
+                        continue;
+                    }
+                    std::printf("  ");
+                    session.ratios.print(p->second / s->second, sndfileTarget(block));
                 }
-                const double ratio = p->second / s->second;
-                const double target = block <= 1024 ? 1.3 : 1.1;
-                misses += ratio > target;
-                std::printf("  %6.3f%s", ratio, ratio > target ? "*" : " ");
+                std::printf("\n");
             }
-            std::printf("\n");
         }
-    }
-    std::printf("%d of the ratios above their target (marked *)\n", misses);
-
-    benchmark::Shutdown();
-    return 0;
+        return 0;
+    });
 }
