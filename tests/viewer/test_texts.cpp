@@ -1,5 +1,7 @@
 // The settings and values as text: factor ranges and their parsing, the
-// names of the states and styles, the caption line and the value table.
+// names of the states and styles, the caption line, the value table and
+// captions without their access keys.
+#include "accesskey.h"
 #include "curve_cases.h"
 #include "description.h"
 #include "exportformat.h"
@@ -181,6 +183,26 @@ TEST(ValueTable, RowsAreTheCurvesAtThePlotPoints)
             }
             EXPECT_EQ(cells[5] + ',' + cells[6] + ',' + cells[7] + ',' + cells[8], c.settingColumns);
         }
+    }
+}
+
+// The same rule for every character type the toolkits write captions in.
+TEST(AccessKey, MarksAreDroppedAndDoubledOnesKept)
+{
+    const struct {
+        std::u16string_view caption;
+        std::u16string_view text;
+    } cases[] = {
+        {u"&Boost factor", u"Boost factor"}, {u"Apply &AutoLimit with boost", u"Apply AutoLimit with boost"},
+        {u"l&inear", u"linear"},             {u"Save && copy", u"Save & copy"},
+        {u"&&&Values", u"&Values"},          {u"end&", u"end"},
+        {u"", u""},                          {u"no key", u"no key"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(withoutAccessKey(c.caption), c.text);
+        const std::wstring caption(c.caption.begin(), c.caption.end());
+        const std::wstring text(c.text.begin(), c.text.end());
+        EXPECT_EQ(withoutAccessKey(std::wstring_view(caption)), text);
     }
 }
 

@@ -18,8 +18,8 @@
 // Exits 2 when no window is found, 1 when the clipboard holds no such data.
 #include "layout.h"
 #include "resource.h"
+#include "sliders.h"
 #include "valuetable.h"
-#include "valuetexts.h"
 
 #include <windows.h>
 
@@ -108,13 +108,12 @@ int saveText(const char *path)
 // The settings as the window turns its controls into them.
 int saveValues(HWND window, const char *path)
 {
-    const auto factor = [&](int id, int stepsPerUnit) {
-        const auto get = [&](UINT message) { return static_cast<int>(SendDlgItemMessageW(window, id, message, 0, 0)); };
-        return sliderFactor(get(TBM_GETRANGEMIN), get(TBM_GETRANGEMAX), get(TBM_GETPOS), stepsPerUnit);
+    const auto factor = [&](int id, const FactorRange &range) {
+        return sliderFactor(range, static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETPOS, 0, 0)));
     };
     CurveSettings settings;
-    settings.BoostFactor = factor(IDC_BOOSTTRACKBAR, kBoostStepsPerUnit);
-    settings.LimitFactor = factor(IDC_LIMITTRACKBAR, kLimitStepsPerUnit);
+    settings.BoostFactor = factor(IDC_BOOSTTRACKBAR, kBoostFactor);
+    settings.LimitFactor = factor(IDC_LIMITTRACKBAR, kLimitFactor);
     static constexpr AutoLimitState kStates[] = {cbUnchecked, cbChecked, cbGrayed};
     settings.AutoLimit = kStates[SendDlgItemMessageW(window, IDC_AUTOCHECKBOX, BM_GETCHECK, 0, 0) % 3];
     const DisplayStyle style = SendDlgItemMessageW(window, IDC_DSTLOGARITHMIC, BM_GETCHECK, 0, 0) == BST_CHECKED

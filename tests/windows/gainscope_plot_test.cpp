@@ -1,7 +1,8 @@
 // Gainscope's plot as GDI draws it off-screen: the curves' points where the
 // geometry puts them, the lines in their colours, and the coloured curves
-// ORed over everything under them.
+// ORed over everything under them, in the colours of the core's plot style.
 #include "plot.h"
+#include "plotstyle.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,16 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF, kSilver = 0xC0C0C0, kGray = 0x808080;
-constexpr std::uint32_t kRed = 0xFF0000, kLime = 0x00FF00, kBlue = 0x0000FF;
+// A colour as the bitmap's pixels hold it, 0x00RRGGBB.
+constexpr std::uint32_t pixelOf(PlotColour colour)
+{
+    return std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+}
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kSilver = pixelOf(kSilverLineColour), kGray = pixelOf(kGridColour);
+constexpr std::uint32_t kRed = pixelOf(kColouredCurves[0].colour), kLime = pixelOf(kColouredCurves[1].colour),
+                        kBlue = pixelOf(kColouredCurves[2].colour);
 
 // A plot bitmap selected into a memory DC.
 class Picture {
@@ -58,6 +67,7 @@ bool hasBits(std::uint32_t pixel, std::uint32_t colour)
     return (pixel & colour) == colour;
 }
 
+// The coloured curves as the plot style lists them, named for the messages.
 struct Curve {
     const char *name;
     CurveValues values;
@@ -65,9 +75,9 @@ struct Curve {
 };
 
 const Curve kColoured[] = {
-    {"TanhCurve", tanhCurveValues, kRed},
-    {"ArcTanCurve", arcTanCurveValues, kLime},
-    {"RatioCurve", ratioCurveValues, kBlue},
+    {"TanhCurve", kColouredCurves[0].values, kRed},
+    {"ArcTanCurve", kColouredCurves[1].values, kLime},
+    {"RatioCurve", kColouredCurves[2].values, kBlue},
 };
 
 CurvePoints pointsOf(const Curve &curve, const CurveSettings &s, DisplayStyle style)
@@ -102,7 +112,8 @@ double distance(PlotPoint p, const CurvePoints &polyline)
 // Not on or next to a grid line.
 bool offTheGrid(PlotPoint p)
 {
-    return p.x % 40 > 2 && p.x % 40 < 38 && p.y % 40 > 2 && p.y % 40 < 38;
+    const auto off = [](int v) { return v % kGridStep > 2 && v % kGridStep < kGridStep - 2; };
+    return off(p.x) && off(p.y);
 }
 
 const CurveSettings kSettings[] = {
@@ -181,8 +192,7 @@ TEST_F(PlotTest, CurvePointsInTheirColours)
 TEST_F(PlotTest, LinesAndGrid)
 {
     forEachPlot(picture, [&](const CurveSettings &s, DisplayStyle style) {
-        const int edgeX = style == LinearStyle ? 0 : 400;
-        const int edgeY = style == LinearStyle ? 400 : 0;
+        const int edgeX = axisCorner(style).x, edgeY = axisCorner(style).y;
         for (int i = 0; i < 400; ++i) {
             EXPECT_TRUE(hasBits(picture.at({i, 400 - i}), kSilver)) << "identity line at " << i;
             EXPECT_TRUE(hasBits(picture.at({edgeX, i}), kSilver)) << "vertical edge at " << i;
@@ -209,9 +219,9 @@ TEST_F(PlotTest, LinesAndGrid)
         for (int c = 0; c < 3; ++c)
             lines[c + 1] = pointsOf(kColoured[c], s, style);
         std::set<std::uint32_t> gridColours;
-        for (int k = 1; k < 10; ++k)
+        for (int k = 1; k + 1 < kGridLineCount; ++k)
             for (int i = 1; i < 400; ++i) {
-                for (PlotPoint p : {PlotPoint{i, 40 * k}, PlotPoint{40 * k, i}}) {
+                for (PlotPoint p : {PlotPoint{i, kGridStep * k}, PlotPoint{kGridStep * k, i}}) {
                     const bool clear = std::abs(p.x + p.y - 400) > 3 && distance(p, gain) > 3
                                        && std::none_of(std::begin(lines), std::end(lines),
                                                        [&](const CurvePoints &l) { return distance(p, l) <= 3; });
@@ -337,8 +347,7 @@ TEST(ScaledPlotTest, CorePointsAtDeviceResolution)
                     if (inside(triSin[i])) {
                         EXPECT_TRUE(shows(triSin[i], kSilver)) << "TriSinCurve at " << triSin[i];
                     }
-                const int edgeX = style == LinearStyle ? 0 : 400;
-                const int edgeY = style == LinearStyle ? 400 : 0;
+                const int edgeX = axisCorner(style).x, edgeY = axisCorner(style).y;
                 for (int i = 0; i < 400; ++i) {
                     EXPECT_TRUE(shows({i, 400 - i}, kSilver)) << "identity line at " << i;
                     EXPECT_TRUE(shows({edgeX, i}, kSilver)) << "vertical edge at " << i;

@@ -21,11 +21,12 @@
 // text cut off, control outside the client area or pair of controls that
 // overlap.
 // Exits 2 when no window is found.
+#include "accesskey.h"
 #include "fonts.h"
 #include "layout.h"
 #include "plot.h"
 #include "resource.h"
-#include "valuetexts.h"
+#include "sliders.h"
 
 #include <windows.h>
 
@@ -36,7 +37,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -76,22 +79,19 @@ void printText(HWND window, const char *name, int id)
     std::printf("%s=\"%s\"\n", name, text);
 }
 
-// The factor a slider stands for, from its range and position, as the
+// The factor a slider of the range stands for at its position, as the
 // window reads it.
-float sliderValue(HWND window, int id, int stepsPerUnit)
+float sliderValue(HWND window, int id, const FactorRange &range)
 {
-    const int minimum = static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETRANGEMIN, 0, 0));
-    const int maximum = static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETRANGEMAX, 0, 0));
-    const int position = static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETPOS, 0, 0));
-    return sliderFactor(minimum, maximum, position, stepsPerUnit);
+    return sliderFactor(range, static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETPOS, 0, 0)));
 }
 
 // The settings and style the window draws with, from its controls: the
 // window sets them from the same controls as they change.
 bool readSettings(HWND window, CurveSettings &settings, DisplayStyle &style)
 {
-    settings.BoostFactor = sliderValue(window, IDC_BOOSTTRACKBAR, kBoostStepsPerUnit);
-    settings.LimitFactor = sliderValue(window, IDC_LIMITTRACKBAR, kLimitStepsPerUnit);
+    settings.BoostFactor = sliderValue(window, IDC_BOOSTTRACKBAR, kBoostFactor);
+    settings.LimitFactor = sliderValue(window, IDC_LIMITTRACKBAR, kLimitFactor);
     switch (SendDlgItemMessageW(window, IDC_AUTOCHECKBOX, BM_GETCHECK, 0, 0)) {
     case BST_UNCHECKED: settings.AutoLimit = cbUnchecked; break;
     case BST_CHECKED: settings.AutoLimit = cbChecked; break;
@@ -176,22 +176,10 @@ void printPlotPlace(HWND window)
     std::printf("legend=%ld,%ld %ld,%ld\n", legend.left, legend.top, legend.right - 1, legend.bottom - 1);
 }
 
-// A caption as drawn: "&&" stands for "&", any other "&" marks the access
-// key and is not drawn.
-std::wstring drawnText(const wchar_t *caption)
+// The width of a caption as drawn, without its access key's mark.
+int textWidth(HDC dc, HFONT font, std::wstring_view caption)
 {
-    std::wstring text;
-    for (const wchar_t *c = caption; *c; ++c) {
-        if (*c == L'&' && !*++c)
-            break;
-        text += *c;
-    }
-    return text;
-}
-
-int textWidth(HDC dc, HFONT font, const wchar_t *caption)
-{
-    const std::wstring text = drawnText(caption);
+    const std::wstring text = withoutAccessKey(caption);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE size = {};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -230,14 +218,17 @@ int checkLayout(HWND window)
         if (!IntersectRect(&inside, &box, &clientArea) || !EqualRect(&inside, &box))
             problem("outside the client area", c.id);
         const bool isButton = std::wcscmp(c.className, WC_BUTTONW) == 0;
-        if (c.text) {
+        // The text the control shows: the table's, or the factor's the
+        // window wrote.
+        wchar_t shown[64] = {};
+        if (GetWindowTextW(control, shown, static_cast<int>(std::size(shown))) > 0) {
             RECT client;
             GetClientRect(control, &client);
             const bool button = (c.style & BS_TYPEMASK) == BS_3STATE || (c.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
             const int check = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi);
-            const int needed = textWidth(dc, font, c.text) + (button && isButton ? check + check / 4 : 0);
+            const int needed = textWidth(dc, font, shown) + (button && isButton ? check + check / 4 : 0);
             if (client.right < needed) {
-                std::printf("layout: \"%ls\" needs %d pixels, has %ld\n", c.text, needed, client.right);
+                std::printf("layout: \"%ls\" needs %d pixels, has %ld\n", shown, needed, client.right);
                 ++problems;
             }
         }

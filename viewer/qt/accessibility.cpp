@@ -3,6 +3,7 @@
 // the sliders' positions, which run against their factors.
 #include "accessibility.h"
 
+#include "accesskey.h"
 #include "factorslider.h"
 
 #include <QAccessibleWidget>
@@ -12,17 +13,10 @@
 
 namespace {
 
-// A caption as read out: "&&" stands for "&", any other "&" marks the
-// access key and is dropped.
-QString withoutAccessKey(const QString &caption)
+// A caption as read out, without its access key's mark.
+QString spokenCaption(QStringView caption)
 {
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && ++i == caption.size())
-            break;
-        text += caption[i];
-    }
-    return text;
+    return QString::fromStdU16String(withoutAccessKey(std::u16string_view(caption.utf16(), std::size_t(caption.size()))));
 }
 
 // A check box whose Toggle action moves it to the next state as a click
@@ -34,7 +28,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && box()->accessibleName().isEmpty())
-            return withoutAccessKey(box()->text());
+            return spokenCaption(box()->text());
         if (t == QAccessible::Accelerator)
             return QKeySequence::mnemonic(box()->text()).toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(t);

@@ -3,8 +3,6 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 
-#include <cmath>
-
 FactorSlider::FactorSlider(QWidget *parent) : QSlider(parent)
 {
 }
@@ -17,7 +15,7 @@ void FactorSlider::setFactorRange(const FactorRange &range)
 
 void FactorSlider::setFactor(double factor)
 {
-    setValue(minimum() + maximum() - int(std::lround(factor * positionsPerUnit())));
+    setValue(sliderPositionNear(m_range, factor));
 }
 
 // Styles fill the groove from the minimum to the thumb, which here would

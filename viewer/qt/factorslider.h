@@ -2,14 +2,15 @@
 #pragma once
 
 #include "factors.h"
+#include "sliders.h"
 
 #include <QSlider>
 
 class QLabel;
 
-// The slider's minimum stands at the top, the factor's at the bottom: the
-// factor is (minimum + maximum - position) / positionsPerUnit. The slider
-// knows the label that shows its factor, for screen readers.
+// The slider's minimum stands at the top, the factor's at the bottom, its
+// positions turned around as sliders.h has them. The slider knows the label
+// that shows its factor, for screen readers.
 class FactorSlider : public QSlider {
     Q_OBJECT
 
@@ -24,7 +25,7 @@ public:
     QLabel *valueText() const { return m_valueText; }
 
     // The position turned around: the factor counted in slider steps.
-    int factorSteps() const { return minimum() + maximum() - value(); }
+    int factorSteps() const { return stepsAtSliderPosition(m_range, value()); }
     double factor() const { return double(factorSteps()) / positionsPerUnit(); }
     void setFactor(double factor);
 

@@ -13,6 +13,8 @@
 // half a plot pixel to keep that.
 #include "graph.h"
 
+#include "plotstyle.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -21,11 +23,13 @@
 
 namespace {
 
-const QColor kGray(128, 128, 128);
-const QColor kSilver(192, 192, 192);
-const QColor kRed(255, 0, 0);
-const QColor kLime(0, 255, 0);
-const QColor kBlue(0, 0, 255);
+QColor qColor(PlotColour colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+const QColor kGray = qColor(kGridColour);
+const QColor kSilver = qColor(kSilverLineColour);
 
 // Device pixels of a line that is width pixels wide at ratio 1.
 int deviceWidth(int width, qreal ratio)
@@ -56,9 +60,9 @@ void drawGrid(QPainter &painter, qreal ratio)
 {
     if (ratio == 1.0) {
         painter.setPen(QPen(kGray, 1, Qt::DotLine));
-        for (int k = 0; k <= 10; ++k) {
-            painter.drawLine(0, 40 * k, 400, 40 * k);
-            painter.drawLine(40 * k, 0, 40 * k, 400);
+        for (int k = 0; k < kGridLineCount; ++k) {
+            painter.drawLine(0, kGridStep * k, 400, kGridStep * k);
+            painter.drawLine(kGridStep * k, 0, kGridStep * k, 400);
         }
         return;
     }
@@ -70,11 +74,16 @@ void drawGrid(QPainter &painter, qreal ratio)
     painter.setPen(pen);
     // Across, the line lies on the middle of its pixels; along, it covers
     // them from the first one's edge to the last one's.
-    for (int k = 0; k <= 10; ++k) {
-        const qreal middle = 40 * k + 0.5;
+    for (int k = 0; k < kGridLineCount; ++k) {
+        const qreal middle = kGridStep * k + 0.5;
         painter.drawLine(QLineF(0, middle, kGraphSize, middle));
         painter.drawLine(QLineF(middle, 0, middle, kGraphSize));
     }
+}
+
+QPoint toQPoint(PlotPoint p)
+{
+    return QPoint(p.x, p.y);
 }
 
 QImage drawBackground(DisplayStyle style, qreal ratio)
@@ -90,18 +99,12 @@ QImage drawBackground(DisplayStyle style, qreal ratio)
     drawGrid(painter, ratio);
 
     painter.translate(oddWidthShift(ratio));
-    painter.setPen(plotPen(kSilver, 1, ratio));
+    painter.setPen(plotPen(kSilver, kSilverLineWidth, ratio));
     painter.drawLine(0, 400, 400, 0);
 
-    const QPoint corner = style == LinearStyle ? QPoint(0, 400) : QPoint(400, 0);
-    const QPoint axes[] = {QPoint(0, 0), corner, QPoint(400, 400)};
+    const QPoint axes[] = {QPoint(0, 0), toQPoint(axisCorner(style)), QPoint(400, 400)};
     painter.drawPolyline(axes, 3);
     return image;
-}
-
-QPoint toQPoint(PlotPoint p)
-{
-    return QPoint(p.x, p.y);
 }
 
 void toQPoints(const CurvePoints &points, std::array<QPoint, kCurvePointCount> &qPoints)
@@ -189,7 +192,7 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
 
         // Gain line and TriSin curve in the identity line's pen.
         painter.translate(oddWidthShift(ratio));
-        painter.setPen(plotPen(kSilver, 1, ratio));
+        painter.setPen(plotPen(kSilver, kSilverLineWidth, ratio));
         if (!gainDrawn) {
             painter.setCompositionMode(modes.gainLine);
             painter.drawLine(gainFrom, gainTo);
@@ -201,14 +204,10 @@ void GraphPlot::draw(QImage &image, const CurveSettings &settings, DisplayStyle 
     }
 
     // The coloured curves combine with everything under them.
-    const struct {
-        CurveValues curve;
-        QColor colour;
-    } merged[] = {{tanhCurveValues, kRed}, {arcTanCurveValues, kLime}, {ratioCurveValues, kBlue}};
-    for (const auto &m : merged) {
-        fillCurvePoints(m_curve, m.curve, settings, style);
+    for (const ColouredCurve &curve : kColouredCurves) {
+        fillCurvePoints(m_curve, curve.values, settings, style);
         toQPoints(m_curve, m_points);
-        drawMerged(image, m.colour, modes.curves);
+        drawMerged(image, qColor(curve.colour), modes.curves);
     }
 }
 
@@ -230,6 +229,6 @@ void GraphPlot::drawMerged(QImage &image, const QColor &colour, QPainter::Compos
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(mode);
-    painter.setPen(plotPen(colour, 2, image.devicePixelRatio()));
+    painter.setPen(plotPen(colour, kColouredCurveWidth, image.devicePixelRatio()));
     painter.drawLines(m_painted.data(), static_cast<int>(m_painted.size()));
 }

@@ -7,6 +7,7 @@
 #include "plotpicture.h"
 #include "readout.h"
 #include "settingtexts.h"
+#include "sliders.h"
 #include "valuetable.h"
 
 #include <QButtonGroup>
@@ -77,16 +78,15 @@ std::vector<std::string> utf8(const QStringList &texts)
     return strings;
 }
 
-// The factors as the labels beside the sliders show them, set off from the
-// sliders by a space.
+// The factors as the labels beside the sliders show them.
 QString boostText(float factor)
 {
-    return QString::fromStdString(factorText(kBoostFactor, factor)) + u' ';
+    return QString::fromStdString(boostValueText(factor));
 }
 
 QString limitText(float factor)
 {
-    return u' ' + QString::fromStdString(factorText(kLimitFactor, factor));
+    return QString::fromStdString(limitValueText(factor));
 }
 
 void setTextColour(QWidget *widget, QColor colour)

@@ -182,17 +182,6 @@ private:
 
 } // namespace
 
-std::wstring withoutAccessKey(const wchar_t *caption)
-{
-    std::wstring text;
-    for (const wchar_t *c = caption; *c; ++c) {
-        if (*c == L'&' && !*++c)
-            break;
-        text += *c;
-    }
-    return text;
-}
-
 std::wstring widen(const std::string &text)
 {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

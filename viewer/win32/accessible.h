@@ -14,10 +14,6 @@ struct AccessibleTexts {
     LONG role = 0; // a ROLE_SYSTEM_ value, or 0 for the system's
 };
 
-// A caption as read out: "&&" stands for "&", any other "&" marks the
-// access key and is dropped.
-std::wstring withoutAccessKey(const wchar_t *caption);
-
 // UTF-8 text as the accessible objects give it.
 std::wstring widen(const std::string &text);
 

@@ -3,7 +3,7 @@
 #include "accessible.h"
 #include "exportformat.h"
 #include "layout.h"
-#include "mainwindow.h"
+#include "mainform.h"
 #include "picture.h"
 #include "pngfile.h"
 #include "valuetable.h"

@@ -33,12 +33,12 @@ const ControlLayout kControls[] = {
     // order checked, unchecked, grayed, which is not the order of
     // BS_AUTO3STATE.
     {IDC_AUTOCHECKBOX, WC_BUTTONW, L"Apply &AutoLimit with boost", kChild | WS_GROUP | WS_TABSTOP | BS_3STATE, 0, 512, 392, 153, 17},
-    {IDC_BOOSTMAXSTATICTEXT, WC_STATICW, L"20.0 ", kText | SS_RIGHT, 0, 512, 32, 41, 17},
-    {IDC_BOOSTVALSTATICTEXT, WC_STATICW, L"3.0 ", kText | SS_RIGHT, WS_EX_STATICEDGE, 512, 200, 41, 17},
-    {IDC_BOOSTMINSTATICTEXT, WC_STATICW, L"1.0 ", kText | SS_RIGHT, 0, 512, 368, 41, 17},
-    {IDC_LIMITMAXSTATICTEXT, WC_STATICW, L" 1.50", kText | SS_LEFT, 0, 624, 32, 41, 17},
-    {IDC_LIMITVALSTATICTEXT, WC_STATICW, L" 0.96", kText | SS_LEFT, WS_EX_STATICEDGE, 624, 200, 41, 17},
-    {IDC_LIMITMINSTATICTEXT, WC_STATICW, L" 0.00", kText | SS_LEFT, 0, 624, 368, 41, 17},
+    {IDC_BOOSTMAXSTATICTEXT, WC_STATICW, nullptr, kText | SS_RIGHT, 0, 512, 32, 41, 17},
+    {IDC_BOOSTVALSTATICTEXT, WC_STATICW, nullptr, kText | SS_RIGHT, WS_EX_STATICEDGE, 512, 200, 41, 17},
+    {IDC_BOOSTMINSTATICTEXT, WC_STATICW, nullptr, kText | SS_RIGHT, 0, 512, 368, 41, 17},
+    {IDC_LIMITMAXSTATICTEXT, WC_STATICW, nullptr, kText | SS_LEFT, 0, 624, 32, 41, 17},
+    {IDC_LIMITVALSTATICTEXT, WC_STATICW, nullptr, kText | SS_LEFT, WS_EX_STATICEDGE, 624, 200, 41, 17},
+    {IDC_LIMITMINSTATICTEXT, WC_STATICW, nullptr, kText | SS_LEFT, 0, 624, 368, 41, 17},
     // A 2-pixel sunken edge; the panel draws its bevels inside it.
     {IDC_GRAPHPANEL, kPanelClass, nullptr, kChild | WS_GROUP, WS_EX_CLIENTEDGE, 8, 8, 497, 449},
 };

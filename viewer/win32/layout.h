@@ -10,7 +10,8 @@
 #include <vector>
 
 // One child window of the main window. The table's order is the order of
-// creation, which is also the Tab order.
+// creation, which is also the Tab order. The texts beside the sliders have
+// none here: the window writes the factors into them (sliders.h).
 struct ControlLayout {
     int id;
     const wchar_t *className;
@@ -62,7 +63,3 @@ RECT graphImageRect(UINT dpi);
 
 // The sliders' thumbs, along them.
 inline constexpr int kThumbLength = 14;
-
-// The slider ranges and start positions.
-inline constexpr int kBoostMin = 10, kBoostMax = 200, kBoostStart = 180, kBoostStepsPerUnit = 10;
-inline constexpr int kLimitMin = 0, kLimitMax = 150, kLimitStart = 54, kLimitStepsPerUnit = 100;

@@ -1,13 +1,16 @@
 #include "mainwindow.h"
 
 #include "accessible.h"
+#include "accesskey.h"
 #include "exportactions.h"
 #include "fonts.h"
 #include "layout.h"
 #include "panel.h"
+#include "plot.h"
 #include "readouttip.h"
 #include "resource.h"
-#include "valuetexts.h"
+#include "sliders.h"
+#include "windowrecord.h"
 
 #include <commctrl.h>
 #include <oleacc.h>
@@ -22,11 +25,6 @@ constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW;
 // The check box's button state for each AutoLimitState.
 constexpr WPARAM kButtonState[] = {BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE};
 
-MainForm *formOf(HWND hwnd)
-{
-    return reinterpret_cast<MainForm *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
 // The window's size for its client area at dpi.
 SIZE frameSize(UINT dpi)
 {
@@ -35,31 +33,38 @@ SIZE frameSize(UINT dpi)
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void setUpSlider(HWND slider, int minimum, int maximum, int start)
+// The slider's positions are the factor's steps (sliders.h).
+void setUpSlider(HWND slider, const FactorRange &range, float start)
 {
-    SendMessageW(slider, TBM_SETRANGE, FALSE, MAKELPARAM(minimum, maximum));
+    SendMessageW(slider, TBM_SETRANGE, FALSE, MAKELPARAM(range.minimumSteps, range.maximumSteps));
     SendMessageW(slider, TBM_SETTICFREQ, 10, 0);
     SendMessageW(slider, TBM_SETLINESIZE, 0, 1);
     SendMessageW(slider, TBM_SETPAGESIZE, 0, 2);
-    SendMessageW(slider, TBM_SETPOS, TRUE, start);
+    SendMessageW(slider, TBM_SETPOS, TRUE, sliderPositionNear(range, start));
+}
+
+// The core's texts are ASCII.
+void setText(HWND control, const std::string &text)
+{
+    SetWindowTextA(control, text.c_str());
 }
 
 // A slider as its factor: the value is the text shown beside it, without
 // its padding, and the name is its label's caption.
 AccessibleTexts sliderTexts(HWND slider)
 {
-    const MainForm *form = formOf(GetParent(slider));
+    const MainForm *form = windowRecord<MainForm>(GetParent(slider));
     AccessibleTexts texts;
     texts.role = ROLE_SYSTEM_SLIDER;
     if (!form)
         return texts;
     const bool boost = slider == form->BoostTrackBar;
     const int labelId = boost ? IDC_BOOSTLABEL : IDC_LIMITLABEL;
-    const std::string value = boost ? boostFactorText(form->settings.BoostFactor)
-                                    : limitFactorText(form->settings.LimitFactor);
+    const std::string value = boost ? factorText(kBoostFactor, form->settings.BoostFactor)
+                                    : factorText(kLimitFactor, form->settings.LimitFactor);
     for (const ControlLayout &c : mainFormControls())
         if (c.id == labelId)
-            texts.name = withoutAccessKey(c.text);
+            texts.name = withoutAccessKey(std::wstring_view(c.text));
     texts.value = widen(value);
     return texts;
 }
@@ -158,8 +163,19 @@ bool createControls(MainForm &form)
     form.DStLinear = GetDlgItem(form.hwnd, IDC_DSTLINEAR);
     form.DStLogarithmic = GetDlgItem(form.hwnd, IDC_DSTLOGARITHMIC);
 
-    setUpSlider(form.BoostTrackBar, kBoostMin, kBoostMax, kBoostStart);
-    setUpSlider(form.LimitTrackBar, kLimitMin, kLimitMax, kLimitStart);
+    setUpSlider(form.BoostTrackBar, kBoostFactor, form.settings.BoostFactor);
+    setUpSlider(form.LimitTrackBar, kLimitFactor, form.settings.LimitFactor);
+    // The ends' texts as the value texts show the factors there.
+    setText(GetDlgItem(form.hwnd, IDC_BOOSTMAXSTATICTEXT),
+            boostValueText(factorAt(kBoostFactor, kBoostFactor.maximumSteps)));
+    setText(GetDlgItem(form.hwnd, IDC_BOOSTMINSTATICTEXT),
+            boostValueText(factorAt(kBoostFactor, kBoostFactor.minimumSteps)));
+    setText(GetDlgItem(form.hwnd, IDC_LIMITMAXSTATICTEXT),
+            limitValueText(factorAt(kLimitFactor, kLimitFactor.maximumSteps)));
+    setText(GetDlgItem(form.hwnd, IDC_LIMITMINSTATICTEXT),
+            limitValueText(factorAt(kLimitFactor, kLimitFactor.minimumSteps)));
+    setText(form.BoostValStaticText, boostValueText(form.settings.BoostFactor));
+    setText(form.LimitValStaticText, limitValueText(form.settings.LimitFactor));
     for (HWND slider : {form.BoostTrackBar, form.LimitTrackBar})
         SetWindowSubclass(slider, sliderSubclass, 0, 0);
     SendMessageW(form.AutoCheckBox, BM_SETCHECK, kButtonState[form.settings.AutoLimit], 0);
@@ -190,19 +206,16 @@ void FormDpiChanged(MainForm &form, UINT dpi, const RECT &suggested)
     RedrawWindow(form.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// The factor a slider stands for, from its range and position.
-float sliderValue(HWND slider, int stepsPerUnit)
+// The factor a slider of the range stands for at its position.
+float sliderValue(HWND slider, const FactorRange &range)
 {
-    const int minimum = static_cast<int>(SendMessageW(slider, TBM_GETRANGEMIN, 0, 0));
-    const int maximum = static_cast<int>(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0));
-    const int position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
-    return ::sliderFactor(minimum, maximum, position, stepsPerUnit);
+    return sliderFactor(range, static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0)));
 }
 
 void BoostTrackBarChange(MainForm &form)
 {
-    form.settings.BoostFactor = sliderValue(form.BoostTrackBar, kBoostStepsPerUnit);
-    SetWindowTextA(form.BoostValStaticText, boostValueText(form.settings.BoostFactor).c_str());
+    form.settings.BoostFactor = sliderValue(form.BoostTrackBar, kBoostFactor);
+    setText(form.BoostValStaticText, boostValueText(form.settings.BoostFactor));
     // The slider's accessible value is the factor: it changes only now.
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, form.BoostTrackBar, OBJID_CLIENT, CHILDID_SELF);
     GraphActionExecute(form);
@@ -210,8 +223,8 @@ void BoostTrackBarChange(MainForm &form)
 
 void LimitTrackBarChange(MainForm &form)
 {
-    form.settings.LimitFactor = sliderValue(form.LimitTrackBar, kLimitStepsPerUnit);
-    SetWindowTextA(form.LimitValStaticText, limitValueText(form.settings.LimitFactor).c_str());
+    form.settings.LimitFactor = sliderValue(form.LimitTrackBar, kLimitFactor);
+    setText(form.LimitValStaticText, limitValueText(form.settings.LimitFactor));
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, form.LimitTrackBar, OBJID_CLIENT, CHILDID_SELF);
     GraphActionExecute(form);
 }
@@ -289,15 +302,12 @@ void destroyForm(MainForm &form)
 
 LRESULT CALLBACK mainFormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    MainForm *form = formOf(hwnd);
+    MainForm *form = windowRecord<MainForm>(hwnd);
     switch (message) {
-    case WM_NCCREATE: {
-        auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
-        form = static_cast<MainForm *>(create->lpCreateParams);
+    case WM_NCCREATE:
+        form = keepWindowRecord<MainForm>(hwnd, lParam);
         form->hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
         break;
-    }
     case WM_CREATE:
         if (!createControls(*form) || !FormCreate(*form))
             return -1;

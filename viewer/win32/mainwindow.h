@@ -1,51 +1,10 @@
-// mainwindow.h - MainForm: the one window, its controls and their handlers.
+// mainwindow.h - the one window: its classes, its creation and the redraw
+// of its plot.
 #pragma once
 
-#include "curves.h"
-#include "plot.h"
+#include "mainform.h"
 
 #include <windows.h>
-
-#include <optional>
-#include <string>
-
-// Everything the window owns; one record per window, reached through the
-// window's GWLP_USERDATA.
-struct MainForm {
-    HWND hwnd = nullptr;
-    HWND GraphPanel = nullptr;
-    HWND BoostTrackBar = nullptr;
-    HWND LimitTrackBar = nullptr;
-    HWND BoostValStaticText = nullptr;
-    HWND LimitValStaticText = nullptr;
-    HWND AutoCheckBox = nullptr;
-    HWND DStLinear = nullptr;
-    HWND DStLogarithmic = nullptr;
-    HWND tooltip = nullptr;
-    // The readout under the pointer, and where the pointer rests on the
-    // plot (the panel's client area), if it does.
-    HWND readoutTip = nullptr;
-    std::optional<POINT> pointerOnPlot;
-
-    // The density of the window's monitor: the layout, the fonts, the
-    // plot and the icons follow it.
-    UINT dpi = USER_DEFAULT_SCREEN_DPI;
-    HFONT font = nullptr;
-    HFONT boldFont = nullptr;
-    // GraphImage's picture at the window's dpi (newPlotBitmap).
-    HBITMAP plotBitmap = nullptr;
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
-    // What the plot said in words when it was last drawn.
-    std::wstring plotDescription;
-
-    // The start settings: CurveSettings' defaults and kStartStyle.
-    CurveSettings settings;
-    DisplayStyle displayStyle = kStartStyle;
-    // The control that had the focus when the window was last deactivated.
-    HWND focus = nullptr;
-    unsigned draws = 0;
-};
 
 // Registers the window classes of the main window and its panel.
 bool registerMainFormClasses(HINSTANCE instance);

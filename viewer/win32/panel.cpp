@@ -3,10 +3,12 @@
 #include "accessible.h"
 #include "description.h"
 #include "layout.h"
-#include "mainwindow.h"
+#include "mainform.h"
+#include "plot.h"
 #include "plotmenu.h"
 #include "readouttip.h"
 #include "resource.h"
+#include "windowrecord.h"
 
 #include <oleacc.h>
 #include <windowsx.h>
@@ -51,7 +53,7 @@ std::wstring describePlot(const MainForm &form)
 
 AccessibleTexts panelTexts(HWND panel)
 {
-    const auto *form = reinterpret_cast<const MainForm *>(GetWindowLongPtrW(panel, GWLP_USERDATA));
+    const MainForm *form = windowRecord<MainForm>(panel);
     AccessibleTexts texts;
     texts.name = kGraphPanelName;
     if (form)
@@ -115,13 +117,11 @@ void paintPanel(HDC hdc, RECT client, MainForm &form)
 
 LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto *form = reinterpret_cast<MainForm *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    MainForm *form = windowRecord<MainForm>(hwnd);
     switch (message) {
-    case WM_NCCREATE: {
-        auto *create = reinterpret_cast<CREATESTRUCTW *>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    case WM_NCCREATE:
+        keepWindowRecord<MainForm>(hwnd, lParam);
         break;
-    }
     case WM_GETOBJECT: {
         LRESULT result;
         if (answerGetObject(hwnd, wParam, lParam, panelTexts, result))

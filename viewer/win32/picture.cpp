@@ -2,7 +2,7 @@
 
 #include "accessible.h"
 #include "layout.h"
-#include "mainwindow.h"
+#include "mainform.h"
 #include "settingtexts.h"
 
 #include <string>

@@ -1,12 +1,19 @@
 #include "plot.h"
 
+#include "plotstyle.h"
+
 #include <algorithm>
 
 namespace {
 
+constexpr COLORREF colourRef(PlotColour colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGray = RGB(128, 128, 128);
-constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr COLORREF kGray = colourRef(kGridColour);
+constexpr COLORREF kSilver = colourRef(kSilverLineColour);
 
 // Draws lines of one width through the scale.
 struct Lines {
@@ -61,9 +68,9 @@ void drawGrid(HDC hdc, HPEN &pen, PlotScale scale)
     if (scale.dpi == USER_DEFAULT_SCREEN_DPI) {
         selectPen(hdc, pen, PS_DOT, 1, kGray);
         const Lines grid{hdc, scale, 1};
-        for (int k = 0; k <= 10; ++k) {
-            grid.line({0, 40 * k}, {400, 40 * k});
-            grid.line({40 * k, 0}, {40 * k, 400});
+        for (int k = 0; k < kGridLineCount; ++k) {
+            grid.line({0, kGridStep * k}, {400, kGridStep * k});
+            grid.line({kGridStep * k, 0}, {kGridStep * k, 400});
         }
         return;
     }
@@ -71,8 +78,8 @@ void drawGrid(HDC hdc, HPEN &pen, PlotScale scale)
     const int period = std::max(dot + 1, scale.width(3));
     const int length = plotDeviceSize(scale.dpi);
     HBRUSH gray = CreateSolidBrush(kGray);
-    for (int k = 0; k <= 10; ++k) {
-        const int across = scale.start(40 * k);
+    for (int k = 0; k < kGridLineCount; ++k) {
+        const int across = scale.start(kGridStep * k);
         for (int along = 0; along < length; along += period) {
             const RECT row = {along, across, along + dot, across + dot};
             const RECT column = {across, along, across + dot, along + dot};
@@ -144,12 +151,12 @@ void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style, UINT d
     drawGrid(hdc, pen, scale);
 
     // Identity line, gain line, axis edges and TriSin in one silver pen.
-    selectPen(hdc, pen, PS_SOLID, scale.width(1), kSilver);
-    const Lines silver{hdc, scale, 1};
+    selectPen(hdc, pen, PS_SOLID, scale.width(kSilverLineWidth), kSilver);
+    const Lines silver{hdc, scale, kSilverLineWidth};
     silver.line({0, 400}, {400, 0});
     const GainLine gain = gainLinePoints(settings, style);
     silver.line(gain.from, gain.to);
-    silver.line({0, 0}, style == LinearStyle ? PlotPoint{0, 400} : PlotPoint{400, 0});
+    silver.line({0, 0}, axisCorner(style));
     silver.lineTo({400, 400});
 
     CurvePoints points;
@@ -158,16 +165,10 @@ void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style, UINT d
 
     // The coloured curves combine with everything under them.
     SetROP2(hdc, R2_MERGEPEN);
-    const struct {
-        CurveValues curve;
-        COLORREF colour;
-    } merged[] = {{tanhCurveValues, RGB(255, 0, 0)},
-                  {arcTanCurveValues, RGB(0, 255, 0)},
-                  {ratioCurveValues, RGB(0, 0, 255)}};
-    const Lines coloured{hdc, scale, 2};
-    for (const auto &m : merged) {
-        selectPen(hdc, pen, PS_SOLID, scale.width(2), m.colour);
-        fillCurvePoints(points, m.curve, settings, style);
+    const Lines coloured{hdc, scale, kColouredCurveWidth};
+    for (const ColouredCurve &curve : kColouredCurves) {
+        selectPen(hdc, pen, PS_SOLID, scale.width(kColouredCurveWidth), colourRef(curve.colour));
+        fillCurvePoints(points, curve.values, settings, style);
         coloured.polyline(points);
     }
 

@@ -1,7 +1,7 @@
 #include "plotmenu.h"
 
 #include "layout.h"
-#include "mainwindow.h"
+#include "mainform.h"
 #include "readouttip.h"
 #include "resource.h"
 

@@ -3,7 +3,7 @@
 #include "accessible.h"
 #include "description.h"
 #include "layout.h"
-#include "mainwindow.h"
+#include "mainform.h"
 
 #include <commctrl.h>
 
