@@ -1,6 +1,7 @@
 // plotstyle.h - how the plot looks: the colours and widths of its lines, its
-// grid, where its axis edges run and the order of the coloured curves. Both
-// front ends draw from here, so that their pictures agree.
+// grid, where its axis edges run, the order of the coloured curves and the
+// colours of the labels around them. Both front ends draw from here, so that
+// their pictures agree.
 #pragma once
 
 #include "curves.h"
@@ -36,6 +37,12 @@ inline constexpr ColouredCurve kColouredCurves[] = {
     {ratioCurveValues, {0, 0, 255}},
 };
 inline constexpr int kColouredCurveWidth = 2;
+
+// The panel's labels: the axes' in silver, and the legend's captions, in
+// kLegendCurves' order, each in a shade of its curve's colour.
+inline constexpr PlotColour kAxisLabelColour = kSilverLineColour;
+inline constexpr PlotColour kLegendColours[] = {
+    kSilverLineColour, {255, 0, 0}, {0, 192, 0}, {64, 64, 255}};
 
 // The axis edges run from (0, 0) through this corner to (400, 400): the
 // bottom left on linear axes, where silence is, the top right on

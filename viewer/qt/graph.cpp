@@ -13,20 +13,18 @@
 // half a plot pixel to keep that.
 #include "graph.h"
 
-#include "plotstyle.h"
-
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace {
-
 QColor qColor(PlotColour colour)
 {
     return QColor(colour.red, colour.green, colour.blue);
 }
+
+namespace {
 
 const QColor kGray = qColor(kGridColour);
 const QColor kSilver = qColor(kSilverLineColour);

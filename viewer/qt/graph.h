@@ -7,6 +7,7 @@
 
 #include "curves.h"
 #include "geometry.h"
+#include "plotstyle.h"
 #include "stamps.h"
 
 #include <QImage>
@@ -17,6 +18,9 @@
 #include <vector>
 
 constexpr int kGraphSize = 401;
+
+// A colour of the plot style as Qt takes it.
+QColor qColor(PlotColour colour);
 
 // An image for the plot at a device pixel ratio: 401 x 401 pixels at 1,
 // and at any ratio 401 x 401 device-independent pixels.

@@ -25,6 +25,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,14 +120,16 @@ TMainForm::TMainForm(QWidget *parent)
     window.setBrush(QPalette::Window, window.button());
     setPalette(window);
 
-    // The panel is black; its labels are silver unless they name a curve.
+    // The panel is black; its labels are the axes' colour unless they name
+    // a curve.
     QPalette panel = m_ui->GraphPanel->palette();
     panel.setColor(QPalette::Window, Qt::black);
-    panel.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    panel.setColor(QPalette::WindowText, qColor(kAxisLabelColour));
     m_ui->GraphPanel->setPalette(panel);
-    setTextColour(m_ui->OstrelLabel, QColor(255, 0, 0));
-    setTextColour(m_ui->VaskorLabel, QColor(0, 192, 0));
-    setTextColour(m_ui->MirellLabel, QColor(64, 64, 255));
+    QLabel *const legend[] = {m_ui->Label1, m_ui->OstrelLabel, m_ui->VaskorLabel, m_ui->MirellLabel};
+    static_assert(std::size(legend) == std::size(kLegendColours));
+    for (std::size_t i = 0; i < std::size(legend); ++i)
+        setTextColour(legend[i], qColor(kLegendColours[i]));
 
     m_ui->BoostTrackBar->setFactorRange(kBoostFactor);
     m_ui->BoostTrackBar->setValueText(m_ui->BoostValStaticText);

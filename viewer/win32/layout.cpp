@@ -43,26 +43,26 @@ const ControlLayout kControls[] = {
     {IDC_GRAPHPANEL, kPanelClass, nullptr, kChild | WS_GROUP, WS_EX_CLIENTEDGE, 8, 8, 497, 449},
 };
 
-constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr COLORREF kAxisLabel = colourRef(kAxisLabelColour);
 
 // In the panel's client area; the legend follows the plot's drawing order.
 const PanelLabel kLabels[] = {
-    {L"TriSin", 384, 352, 53, 13, kSilver, false, DT_RIGHT, LegendLabels}, // Label1
-    {L"Ostrel", 384, 368, 53, 13, RGB(255, 0, 0), true, DT_RIGHT, LegendLabels}, // OstrelLabel
-    {L"Vaskor", 384, 384, 53, 13, RGB(0, 192, 0), true, DT_RIGHT, LegendLabels}, // VaskorLabel
-    {L"Mirell", 384, 400, 53, 13, RGB(64, 64, 255), true, DT_RIGHT, LegendLabels}, // MirellLabel
-    {L"0%", 32, 424, 37, 13, kSilver, false, DT_CENTER, LinearLabels}, // LinXMinLabel
-    {L"50%", 232, 424, 37, 13, kSilver, false, DT_CENTER, LinearLabels}, // LinXMedLabel
-    {L"100%", 424, 424, 37, 13, kSilver, false, DT_CENTER, LinearLabels}, // LinXMaxLabel
-    {L"100%", 8, 24, 37, 13, kSilver, false, DT_RIGHT, LinearLabels}, // LinYMaxLabel
-    {L"50%", 8, 216, 37, 13, kSilver, false, DT_RIGHT, LinearLabels}, // LinYMedLabel
-    {L"0%", 8, 408, 37, 13, kSilver, false, DT_RIGHT, LinearLabels}, // LinYMinLabel
-    {L"-40 dB", 32, 8, 37, 13, kSilver, false, DT_CENTER, LogarithmicLabels}, // LogXMinLabel
-    {L"-20 dB", 232, 8, 37, 13, kSilver, false, DT_CENTER, LogarithmicLabels}, // LogXMedLabel
-    {L"0 dB", 424, 8, 37, 13, kSilver, false, DT_CENTER, LogarithmicLabels}, // LogXMaxLabel
-    {L"0 dB", 448, 24, 37, 13, kSilver, false, DT_LEFT, LogarithmicLabels}, // LogYMaxLabel
-    {L"-20 dB", 448, 216, 37, 13, kSilver, false, DT_LEFT, LogarithmicLabels}, // LogYMedLabel
-    {L"-40 dB", 448, 408, 37, 13, kSilver, false, DT_LEFT, LogarithmicLabels}, // LogYMinLabel
+    {L"TriSin", 384, 352, 53, 13, colourRef(kLegendColours[0]), false, DT_RIGHT, LegendLabels}, // Label1
+    {L"Ostrel", 384, 368, 53, 13, colourRef(kLegendColours[1]), true, DT_RIGHT, LegendLabels}, // OstrelLabel
+    {L"Vaskor", 384, 384, 53, 13, colourRef(kLegendColours[2]), true, DT_RIGHT, LegendLabels}, // VaskorLabel
+    {L"Mirell", 384, 400, 53, 13, colourRef(kLegendColours[3]), true, DT_RIGHT, LegendLabels}, // MirellLabel
+    {L"0%", 32, 424, 37, 13, kAxisLabel, false, DT_CENTER, LinearLabels}, // LinXMinLabel
+    {L"50%", 232, 424, 37, 13, kAxisLabel, false, DT_CENTER, LinearLabels}, // LinXMedLabel
+    {L"100%", 424, 424, 37, 13, kAxisLabel, false, DT_CENTER, LinearLabels}, // LinXMaxLabel
+    {L"100%", 8, 24, 37, 13, kAxisLabel, false, DT_RIGHT, LinearLabels}, // LinYMaxLabel
+    {L"50%", 8, 216, 37, 13, kAxisLabel, false, DT_RIGHT, LinearLabels}, // LinYMedLabel
+    {L"0%", 8, 408, 37, 13, kAxisLabel, false, DT_RIGHT, LinearLabels}, // LinYMinLabel
+    {L"-40 dB", 32, 8, 37, 13, kAxisLabel, false, DT_CENTER, LogarithmicLabels}, // LogXMinLabel
+    {L"-20 dB", 232, 8, 37, 13, kAxisLabel, false, DT_CENTER, LogarithmicLabels}, // LogXMedLabel
+    {L"0 dB", 424, 8, 37, 13, kAxisLabel, false, DT_CENTER, LogarithmicLabels}, // LogXMaxLabel
+    {L"0 dB", 448, 24, 37, 13, kAxisLabel, false, DT_LEFT, LogarithmicLabels}, // LogYMaxLabel
+    {L"-20 dB", 448, 216, 37, 13, kAxisLabel, false, DT_LEFT, LogarithmicLabels}, // LogYMedLabel
+    {L"-40 dB", 448, 408, 37, 13, kAxisLabel, false, DT_LEFT, LogarithmicLabels}, // LogYMinLabel
 };
 
 } // namespace

@@ -1,15 +1,8 @@
 #include "plot.h"
 
-#include "plotstyle.h"
-
 #include <algorithm>
 
 namespace {
-
-constexpr COLORREF colourRef(PlotColour colour)
-{
-    return RGB(colour.red, colour.green, colour.blue);
-}
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGray = colourRef(kGridColour);

@@ -7,10 +7,17 @@
 
 #include "curves.h"
 #include "geometry.h"
+#include "plotstyle.h"
 
 #include <windows.h>
 
 #include <cstdint>
+
+// A colour of the plot style as GDI takes it.
+constexpr COLORREF colourRef(PlotColour colour)
+{
+    return RGB(colour.red, colour.green, colour.blue);
+}
 
 // Plot pixels a side.
 constexpr int kPlotSize = 401;
