@@ -16,9 +16,9 @@
 //                  text, the key its text names, and the key of the
 //                  accelerator that gives its command, split by "|"
 // Exits 2 when no window is found, 1 when the clipboard holds no such data.
+#include "gainscope_window_settings.h"
 #include "layout.h"
 #include "resource.h"
-#include "sliders.h"
 #include "valuetable.h"
 
 #include <windows.h>
@@ -105,20 +105,13 @@ int saveText(const char *path)
     return text && writeFile(path, bytes) ? 0 : 1;
 }
 
-// The settings as the window turns its controls into them.
+// The values for the settings the window's controls show.
 int saveValues(HWND window, const char *path)
 {
-    const auto factor = [&](int id, const FactorRange &range) {
-        return sliderFactor(range, static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETPOS, 0, 0)));
-    };
     CurveSettings settings;
-    settings.BoostFactor = factor(IDC_BOOSTTRACKBAR, kBoostFactor);
-    settings.LimitFactor = factor(IDC_LIMITTRACKBAR, kLimitFactor);
-    static constexpr AutoLimitState kStates[] = {cbUnchecked, cbChecked, cbGrayed};
-    settings.AutoLimit = kStates[SendDlgItemMessageW(window, IDC_AUTOCHECKBOX, BM_GETCHECK, 0, 0) % 3];
-    const DisplayStyle style = SendDlgItemMessageW(window, IDC_DSTLOGARITHMIC, BM_GETCHECK, 0, 0) == BST_CHECKED
-                                   ? LogarithmicStyle
-                                   : LinearStyle;
+    DisplayStyle style;
+    if (!readWindowSettings(window, settings, style))
+        return 1;
     const std::vector<std::string> captions = legendCaptions();
     const std::vector<std::string_view> views(captions.begin(), captions.end());
     return writeFile(path, curveValueTable(settings, style, views)) ? 0 : 1;

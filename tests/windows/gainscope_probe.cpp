@@ -23,10 +23,10 @@
 // Exits 2 when no window is found.
 #include "accesskey.h"
 #include "fonts.h"
+#include "gainscope_window_settings.h"
 #include "layout.h"
 #include "plot.h"
 #include "resource.h"
-#include "sliders.h"
 
 #include <windows.h>
 
@@ -79,31 +79,6 @@ void printText(HWND window, const char *name, int id)
     std::printf("%s=\"%s\"\n", name, text);
 }
 
-// The factor a slider of the range stands for at its position, as the
-// window reads it.
-float sliderValue(HWND window, int id, const FactorRange &range)
-{
-    return sliderFactor(range, static_cast<int>(SendDlgItemMessageW(window, id, TBM_GETPOS, 0, 0)));
-}
-
-// The settings and style the window draws with, from its controls: the
-// window sets them from the same controls as they change.
-bool readSettings(HWND window, CurveSettings &settings, DisplayStyle &style)
-{
-    settings.BoostFactor = sliderValue(window, IDC_BOOSTTRACKBAR, kBoostFactor);
-    settings.LimitFactor = sliderValue(window, IDC_LIMITTRACKBAR, kLimitFactor);
-    switch (SendDlgItemMessageW(window, IDC_AUTOCHECKBOX, BM_GETCHECK, 0, 0)) {
-    case BST_UNCHECKED: settings.AutoLimit = cbUnchecked; break;
-    case BST_CHECKED: settings.AutoLimit = cbChecked; break;
-    case BST_INDETERMINATE: settings.AutoLimit = cbGrayed; break;
-    default: return false;
-    }
-    style = SendDlgItemMessageW(window, IDC_DSTLOGARITHMIC, BM_GETCHECK, 0, 0) == BST_CHECKED
-                ? LogarithmicStyle
-                : LinearStyle;
-    return true;
-}
-
 bool writePpm(const char *path, const std::uint32_t *bits, int side)
 {
     std::FILE *file = std::fopen(path, "wb");
@@ -123,7 +98,7 @@ bool drawExpectedPlot(HWND window, const char *path)
 {
     CurveSettings settings;
     DisplayStyle style;
-    if (!readSettings(window, settings, style))
+    if (!readWindowSettings(window, settings, style))
         return false;
     const UINT dpi = GetDpiForWindow(window);
     std::uint32_t *bits = nullptr;

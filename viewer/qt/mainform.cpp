@@ -8,7 +8,6 @@
 #include "readout.h"
 #include "settingtexts.h"
 #include "sliders.h"
-#include "valuetable.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -26,9 +25,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -68,15 +65,6 @@ Qt::CheckState checkState(AutoLimitState state)
 float factorOf(const FactorSlider *slider)
 {
     return factorAt(slider->factorRange(), slider->factorSteps());
-}
-
-// The legend's captions as the core's texts take them.
-std::vector<std::string> utf8(const QStringList &texts)
-{
-    std::vector<std::string> strings;
-    for (const QString &text : texts)
-        strings.push_back(text.toStdString());
-    return strings;
 }
 
 // The factors as the labels beside the sliders show them.
@@ -256,9 +244,7 @@ QImage TMainForm::picture()
 
 QString TMainForm::valueTable() const
 {
-    const std::vector<std::string> captions = utf8(legendCaptions());
-    const std::vector<std::string_view> views(captions.begin(), captions.end());
-    return QString::fromStdString(curveValueTable(settings(), displayStyle(), views));
+    return valueTableText(settings(), displayStyle(), legendCaptions());
 }
 
 bool TMainForm::saveFile(const QString &path, QString &error)

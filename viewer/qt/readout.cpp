@@ -1,5 +1,7 @@
 #include "readout.h"
 
+#include "valuetable.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,4 +54,11 @@ QString columnReadout(const CurveSettings &settings, DisplayStyle style, double 
     const std::vector<std::string> strings = utf8(captions);
     const std::vector<std::string_view> views(strings.begin(), strings.end());
     return QString::fromStdString(columnReadoutString(settings, style, x, views));
+}
+
+QString valueTableText(const CurveSettings &settings, DisplayStyle style, const QStringList &captions)
+{
+    const std::vector<std::string> strings = utf8(captions);
+    const std::vector<std::string_view> views(strings.begin(), strings.end());
+    return QString::fromStdString(curveValueTable(settings, style, views));
 }

@@ -1,4 +1,5 @@
-// readout.h - the plot's values in words, in the units its axes show.
+// readout.h - the plot's values in words and as a table, in the units its
+// axes show.
 #pragma once
 
 #include "curves.h"
@@ -8,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-// The texts of description.h as Qt's strings; captions are given in the
+// The texts of description.h and valuetable.h as Qt's strings; captions are given in the
 // legend's order (kLegendCurves).
 
 // A level as the axes show it: "87.3%" on linear axes, "-1.2 dB" on
@@ -26,3 +27,6 @@ QString plotDescription(const CurveSettings &settings, DisplayStyle style,
 // The tooltip at plot column x: the input level, then each curve's output.
 QString columnReadout(const CurveSettings &settings, DisplayStyle style, double x,
                       const QStringList &captions);
+
+// The values as comma-separated text (curveValueTable).
+QString valueTableText(const CurveSettings &settings, DisplayStyle style, const QStringList &captions);

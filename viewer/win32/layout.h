@@ -10,8 +10,8 @@
 #include <vector>
 
 // One child window of the main window. The table's order is the order of
-// creation, which is also the Tab order. The texts beside the sliders have
-// none here: the window writes the factors into them (sliders.h).
+// creation, which is also the Tab order. The static texts beside the sliders
+// have none here: the window writes the factors into them (sliders.h).
 struct ControlLayout {
     int id;
     const wchar_t *className;
