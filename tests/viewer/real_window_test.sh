@@ -44,6 +44,8 @@ cleanup() {
 trap cleanup EXIT
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
 export QT_QPA_PLATFORM=xcb
+# The window's own account of its placement, shown when the test fails on it.
+export QT_LOGGING_RULES=gainscope.placement.debug=true
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -161,7 +163,8 @@ done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$FRAME_HEIGHT" -gt "$HEIGHT" ] || fail "openbox gave the window no frame"
 [ "$FRAME_X" = "$want_x" ] && [ "$FRAME_Y" = "$want_y" ] \
-  || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y, not centred at $want_x, $want_y"
+  || { cat "$work/gainscope.log" >&2
+       fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y, not centred at $want_x, $want_y"; }
 # The window asks for a close button only (Motif hints: flags, functions,
 # decorations), cannot be resized or maximised, and shows its own icon.
 read -r _ _ functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | tr -d ',' | sed 's/.*= //' | sed 's/^/x /')
@@ -201,7 +204,8 @@ for _ in $(seq "$polls"); do
   sleep 0.1
 done
 within_screen \
-  || fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y is not within the 1280 x 1024 screen from its left edge"
+  || { cat "$work/gainscope.log" >&2
+       fail "frame ${FRAME_WIDTH}x$FRAME_HEIGHT at $FRAME_X, $FRAME_Y is not within the 1280 x 1024 screen from its left edge"; }
 expect_plot checked 2
 stop "$app_pid"
 stop "$wm_pid"

@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QAction>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPalette>
 #include <QSaveFile>
@@ -26,6 +27,10 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+
+// Where the window asked to stand and where it stands, at every move until
+// it is placed for good: QT_LOGGING_RULES=gainscope.placement.debug=true.
+Q_LOGGING_CATEGORY(lcPlacement, "gainscope.placement", QtWarningMsg)
 
 namespace {
 
@@ -374,6 +379,9 @@ void TMainForm::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     const QRect frame = frameGeometry();
+    if (m_placementRounds > 0)
+        qCDebug(lcPlacement) << "frame" << frame << "client" << geometry() << "asked"
+                             << placement() << "rounds" << m_placementRounds;
     // No frame known yet (a window manager may also report an empty one for
     // a moment), or placed for good.
     if (frame == geometry() || !frame.contains(geometry()) || m_placementRounds == 0)
@@ -408,6 +416,7 @@ QPoint TMainForm::placement() const
 
 void TMainForm::placeOnScreen()
 {
+    qCDebug(lcPlacement) << "placed at" << placement();
     move(placement());
 }
 

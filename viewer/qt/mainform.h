@@ -111,5 +111,5 @@ private:
     // it may still be placed again while the frame is not where it was asked
     // to be; 0 once it is.
     bool m_framePlaced = false;
-    int m_placementRounds = 3;
+    int m_placementRounds = 5;
 };
