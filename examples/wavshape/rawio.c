@@ -7,11 +7,14 @@
 #include <errno.h>
 #include <unistd.h>
 
-ssize_t read_full(int fd, void *buffer, size_t size)
+/* With offset -1 at the file position. */
+static ssize_t read_whole(int fd, void *buffer, size_t size, int64_t offset)
 {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = read(fd, (char *)buffer + done, size - done);
+        char *to = (char *)buffer + done;
+        ssize_t n = offset < 0 ? read(fd, to, size - done)
+                               : pread(fd, to, size - done, (off_t)(offset + (int64_t)done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -23,20 +26,14 @@ ssize_t read_full(int fd, void *buffer, size_t size)
     return (ssize_t)done;
 }
 
+ssize_t read_full(int fd, void *buffer, size_t size)
+{
+    return read_whole(fd, buffer, size, -1);
+}
+
 ssize_t pread_full(int fd, void *buffer, size_t size, uint64_t offset)
 {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = pread(fd, (char *)buffer + done, size - done, (off_t)(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += (size_t)n;
-    }
-    return (ssize_t)done;
+    return read_whole(fd, buffer, size, (int64_t)offset);
 }
 
 /* With offset -1 at the file position. */

@@ -33,6 +33,7 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/wine_dpi.sh"
 cleanup() {
   stop_started "$app_pid"
   stop_started "$xvfb_pid"
@@ -41,9 +42,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb "$work" "$(at_dpi 1024)x$(at_dpi 768)"
-"${emulator[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-  >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; fail "could not set LogPixels to $dpi"; }
-wineserver --wait || true
+set_wine_dpi "$dpi" "$work"
 
 probe() { "${emulator[@]}" "$probe" "$@" </dev/null | tr -d '\r'; }
 # Polls COMMAND... for up to ten seconds.

@@ -46,6 +46,7 @@ work=$(mktemp -d)
 xvfb_pid=
 app_pid=
 source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../support/wine_dpi.sh"
 cleanup() {
   stop_started "$app_pid"
   stop_started "$xvfb_pid"
@@ -56,11 +57,7 @@ trap cleanup EXIT
 start_xvfb "$work" "${screen_width}x$screen_height"
 
 # The prefix's density, read by every program that starts after it.
-"${emulator[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
-  >"$work/reg.log" 2>&1 || { cat "$work/reg.log" >&2; fail "could not set LogPixels to $dpi"; }
-# The prefix's desktop process read the old density when it started: it
-# ends with the last program, and starts again with the new one.
-wineserver --wait || true
+set_wine_dpi "$dpi" "$work"
 
 "${emulator[@]}" "$gainscope" >"$work/gainscope.log" 2>&1 </dev/null &
 app_pid=$!

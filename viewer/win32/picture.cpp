@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "accessible.h"
+#include "dib.h"
 #include "layout.h"
 #include "mainform.h"
 #include "settingtexts.h"
@@ -11,19 +12,6 @@ namespace {
 
 // Above and below the caption's text, at 96 dpi.
 constexpr int kCaptionMargin = 4;
-
-HBITMAP newDib(int width, int height)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *pixels = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-}
 
 // The caption in the window's font and colours, on a strip of the window's
 // face below the panel.

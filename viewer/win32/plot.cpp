@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "dib.h"
+
 #include <algorithm>
 
 namespace {
@@ -113,18 +115,7 @@ int plotDeviceSize(UINT dpi)
 HBITMAP newPlotBitmap(std::uint32_t **bits, UINT dpi)
 {
     const int side = plotDeviceSize(dpi);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side; // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void *pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (bits)
-        *bits = bitmap ? static_cast<std::uint32_t *>(pixels) : nullptr;
-    return bitmap;
+    return newDib(side, side, bits);
 }
 
 void drawPlot(HDC hdc, const CurveSettings &settings, DisplayStyle style, UINT dpi)

@@ -26,10 +26,8 @@ constexpr int kPlotSize = 401;
 // rounded up at any other.
 int plotDeviceSize(UINT dpi);
 
-// The plot's bitmap at dpi: a square DIB section of plotDeviceSize(dpi)
-// pixels a side, 32 bits a pixel, rows from the top. If bits is given it
-// receives the pixels, 0x00RRGGBB each, row after row; they stay valid
-// until the bitmap is deleted. Null on failure.
+// The plot's bitmap at dpi: a DIB section (dib.h) of plotDeviceSize(dpi)
+// pixels a side; bits as newDib's.
 HBITMAP newPlotBitmap(std::uint32_t **bits = nullptr, UINT dpi = USER_DEFAULT_SCREEN_DPI);
 
 // Draws the whole plot for the settings and style into hdc, a memory DC
